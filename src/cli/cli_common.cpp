@@ -1,0 +1,134 @@
+#include "cli/cli_common.h"
+
+#include <ctime>
+
+#include "logmodel/cp932.h"
+#include "logmodel/fenrik_error.h"
+
+namespace fenrik::cli {
+
+std::vector<OptionSpec> OutputOptionSpecs() {
+  return {
+      {"--encoding", "", true},
+      {"--crlf", "", false},
+      {"--now", "", true},
+  };
+}
+
+std::vector<OptionSpec> CommonOptionSpecs() {
+  return WithOptions(OutputOptionSpecs(), {
+                                              {"--dates", "", true},
+                                              {"--numbers", "", true},
+                                              {"--delimiters", "-D", false},
+                                          });
+}
+
+std::vector<OptionSpec> WithOptions(const std::vector<OptionSpec>& base, std::vector<OptionSpec> more) {
+  std::vector<OptionSpec> all = base;
+  all.insert(all.end(), more.begin(), more.end());
+  return all;
+}
+
+namespace {
+
+DateTime LocalNow() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return *DateTime::FromParts(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                              tm.tm_sec);
+}
+
+bool AllDigits(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+OutputOptions ReadOutputOptions(const CommandLine& line) {
+  OutputOptions output;
+  if (const std::string* encoding = line.Last("--encoding")) {
+    if (*encoding == "utf-8" || *encoding == "utf8" || *encoding == "UTF-8")
+      output.utf8 = true;
+    else if (*encoding == "cp932" || *encoding == "CP932")
+      output.utf8 = false;
+    else
+      throw UsageError("--encoding must be utf-8 or cp932");
+  }
+  output.crlf = line.Has("--crlf");
+  if (const std::string* now = line.Last("--now")) {
+    auto value = TryParseDateTime(*now);
+    if (!value) throw UsageError("--now must be \"yyyy/mm/dd hh:nn\"");
+    output.now = *value;
+  } else {
+    output.now = LocalNow();
+  }
+  return output;
+}
+
+std::pair<std::string, std::string> SplitRange(const std::string& option, const std::string& value) {
+  size_t dots = value.find("..");
+  if (dots == std::string::npos) throw UsageError(option + " must be FROM..TO");
+  return {value.substr(0, dots), value.substr(dots + 2)};
+}
+
+DateTime ReadDayOption(const std::string& option, const std::string& text) {
+  auto value = TryParseDate(text);
+  if (!value || text.size() != 10) throw UsageError(option + ": '" + text + "' is not a day (yyyy/mm/dd)");
+  return *value;
+}
+
+RunContext ReadRunContext(const CommandLine& line, const OutputOptions& output) {
+  RunContext run;
+  run.now = output.now;
+  run.period = AggregationPeriod::Defaults(output.now);
+  for (const auto& [name, value] : line.options()) {
+    if (name == "--dates") {
+      auto [from, to] = SplitRange(name, value);
+      ReadDayOption(name, from);
+      ReadDayOption(name, to);
+      run.period.Mode = 1;
+      run.period.DateFrom = from;
+      run.period.DateTo = to;
+    } else if (name == "--numbers") {
+      auto [from, to] = SplitRange(name, value);
+      if (!AllDigits(from) || !AllDigits(to) || from.size() > 9 || to.size() > 9)
+        throw UsageError("--numbers must be FROM..TO with decimal numbers");
+      run.period.Mode = 2;
+      run.period.NumFrom = from;
+      run.period.NumTo = to;
+    }
+  }
+  run.delimiter_switch = line.Has("--delimiters");
+  if (line.operands().empty()) throw UsageError("no FILE given");
+  for (const std::string& path : line.operands()) {
+    LogFileEntry entry;
+    entry.path = path;
+    entry.text = EntryText(path);
+    entry.ticked = true;
+    run.files.push_back(std::move(entry));
+  }
+  return run;
+}
+
+std::string EntryText(const std::string& path) {
+  if (!IsValidUtf8(path)) return path;
+  return Utf8ToCp932Lossy(path);
+}
+
+int RunWithSink(const OutputOptions& output, const std::function<void(ConsoleSink&)>& body) {
+  ConsoleSink sink(output);
+  try {
+    body(sink);
+  } catch (const FenrikError& error) {
+    sink.PrintError(error.message());
+    return kExitError;
+  }
+  sink.Flush();
+  return kExitDone;
+}
+
+}  // namespace fenrik::cli

@@ -1,0 +1,43 @@
+#pragma once
+// The report sink of fenrik-cli: result lines to stdout (UTF-8 or the
+// report's CP932 bytes, LF or CR LF), status texts to stderr on one rewritten
+// line when stderr is a terminal, and the system's messages to stderr.
+#include <string>
+#include <string_view>
+
+#include "logmodel/date_time.h"
+#include "reports/report_sink.h"
+
+namespace fenrik::cli {
+
+struct OutputOptions {
+  bool utf8 = true;   // --encoding utf-8 (default) or cp932
+  bool crlf = false;  // --crlf
+  DateTime now;       // --now, or the local time
+};
+
+class ConsoleSink : public ReportSink {
+ public:
+  explicit ConsoleSink(const OutputOptions& options);
+  ~ConsoleSink() override;
+
+  void AppendLine(std::string_view line) override;
+  void SetStatus(std::string_view text) override;
+
+  // Writes out the buffered lines.
+  void Flush();
+  // Clears the status line and prints a message of the system (CP932) on stderr.
+  void PrintError(std::string_view message);
+
+ private:
+  // The text in the output encoding.
+  std::string Encode(std::string_view cp932) const;
+
+  OutputOptions options_;
+  std::string buffer_;
+  bool status_to_terminal_;
+  bool status_shown_ = false;
+  std::string last_status_;
+};
+
+}  // namespace fenrik::cli

@@ -1,0 +1,72 @@
+// fenrik-cli: the batch front end of Fenrik's reports.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage:\n"
+    "  fenrik-cli stats     [COMMON] [--order chars|posts] [--graphs LETTERS]   FILE...\n"
+    "  fenrik-cli titles    [COMMON] [--layout nifty|browse]                   FILE...\n"
+    "  fenrik-cli tree      [COMMON] [--layout nifty|browse]                   FILE...\n"
+    "  fenrik-cli digest    [COMMON] [--known-ids IDFILE]                      FILE...\n"
+    "  fenrik-cli known-ids [COMMON] --known-ids IDFILE                        FILE...\n"
+    "  fenrik-cli process   [OUTPUT] [PROCESS OPTIONS] --output OUT            INPUT\n"
+    "  fenrik-cli info      [OUTPUT]                                           FILE\n"
+    "  fenrik-cli --help | --version\n"
+    "\n"
+    "OUTPUT:  --encoding utf-8|cp932  --crlf  --now \"yyyy/mm/dd hh:nn\"\n"
+    "COMMON:  OUTPUT  --dates FROM..TO  --numbers FROM..TO  -D|--delimiters\n"
+    "stats:   --graphs any of d m h w (per date, month, hour, weekday)\n"
+    "PROCESS OPTIONS:\n"
+    "  --align-last NNNNN  --remove-delimiters  --remove-eof  --remove-tabs\n"
+    "  --trim-line-ends  --recount-comments  --skip-deleted  --remove-forum-headers\n"
+    "  --numbers FROM..TO (default 00001..65000) | --dates FROM..TO\n"
+    "\n"
+    "Exit status: 0 done, 1 the run ended with an error, 2 wrong usage.\n";
+
+struct Command {
+  std::string_view name;
+  int (*run)(const fenrik::cli::Args&);
+};
+
+constexpr Command kCommands[] = {
+    {"stats", fenrik::cli::RunStats},         {"titles", fenrik::cli::RunTitles},
+    {"tree", fenrik::cli::RunTree},           {"digest", fenrik::cli::RunDigest},
+    {"known-ids", fenrik::cli::RunKnownIds},  {"process", fenrik::cli::RunProcess},
+    {"info", fenrik::cli::RunInfo},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using fenrik::cli::kExitUsage;
+  if (argc < 2) {
+    std::fputs(kUsage.data(), stderr);
+    return kExitUsage;
+  }
+  const std::string_view name = argv[1];
+  if (name == "--help" || name == "-h") {
+    std::fputs(kUsage.data(), stdout);
+    return 0;
+  }
+  if (name == "--version") {
+    std::puts("fenrik-cli 0.11");
+    return 0;
+  }
+  for (const Command& command : kCommands) {
+    if (command.name != name) continue;
+    try {
+      return command.run(fenrik::cli::Args(argv + 2, argv + argc));
+    } catch (const fenrik::cli::UsageError& error) {
+      std::fprintf(stderr, "fenrik-cli %s: %s\nTry 'fenrik-cli --help'.\n", argv[1], error.what());
+      return kExitUsage;
+    }
+  }
+  std::fprintf(stderr, "fenrik-cli: unknown command '%s'\n%s", argv[1], kUsage.data());
+  return kExitUsage;
+}

@@ -1,0 +1,131 @@
+#include "logmodel/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "logmodel/fenrik_error.h"
+#include "logmodel/messages.h"
+
+namespace fenrik {
+namespace {
+
+constexpr size_t kBufferSize = 1 << 20;
+
+// Follows symbolic links to the file they finally name (which may not exist yet).
+std::string ResolveLinks(std::string path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+    ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) return path;
+    std::string next(target.data(), static_cast<size_t>(n));
+    if (next.empty() || next[0] != '/') {
+      size_t slash = path.rfind('/');
+      if (slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+    }
+    path = next;
+  }
+  return path;
+}
+
+mode_t CurrentUmask() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(std::string path, std::string name)
+    : path_(ResolveLinks(std::move(path))), name_(std::move(name)) {
+  buffer_.reserve(kBufferSize);
+  struct stat st;
+  const bool exists = ::stat(path_.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) Fail();
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd_ < 0) Fail();
+    return;
+  }
+  size_t slash = path_.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : path_.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+  std::string pattern = folder + "." + base + ".XXXXXX";
+  std::vector<char> temp(pattern.begin(), pattern.end());
+  temp.push_back('\0');
+  fd_ = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd_ < 0) Fail();
+  temp_path_.assign(temp.data());
+  const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+  if (::fchmod(fd_, mode) != 0) Fail();
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!committed_ && !temp_path_.empty()) ::unlink(temp_path_.c_str());
+}
+
+void AtomicFileWriter::Write(std::string_view bytes) {
+  if (buffer_.size() + bytes.size() > kBufferSize) Flush();
+  if (bytes.size() >= kBufferSize) {
+    buffer_.assign(bytes);
+    Flush();
+    return;
+  }
+  buffer_.append(bytes);
+}
+
+void AtomicFileWriter::Flush() {
+  const char* p = buffer_.data();
+  size_t left = buffer_.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd_, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail();
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  buffer_.clear();
+}
+
+void AtomicFileWriter::Commit() {
+  Flush();
+  if (temp_path_.empty()) {
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) Fail();
+    committed_ = true;
+    return;
+  }
+  if (::fsync(fd_) != 0) Fail();
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) Fail();
+  if (::rename(temp_path_.c_str(), path_.c_str()) != 0) Fail();
+  committed_ = true;
+}
+
+void AtomicFileWriter::Fail() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+  temp_path_.clear();
+  throw FenrikError(CannotCreateMessage(name_));
+}
+
+void WriteFileAtomically(const std::string& path, const std::string& name, std::string_view content) {
+  AtomicFileWriter writer(path, name);
+  writer.Write(content);
+  writer.Commit();
+}
+
+}  // namespace fenrik

@@ -1,0 +1,44 @@
+#pragma once
+// Writes a file so that a failure never destroys what it held: the new
+// content goes to a temporary file in the same folder, which replaces the old
+// file (keeping its permission bits) only when it is complete. A symbolic
+// link stays a link and its target is replaced. A target that exists and is
+// not a regular file (a device, a FIFO) is written directly: nothing is ever
+// renamed over it.
+#include <string>
+#include <string_view>
+
+namespace fenrik {
+
+class AtomicFileWriter {
+ public:
+  // Prepares the temporary file for `path`. `name` is the file's text in the
+  // system's messages (CP932); every failure ends the run with
+  // "ﾌｧｲﾙ %s を作成できません", `name` in place of %s.
+  AtomicFileWriter(std::string path, std::string name);
+  // Removes the temporary file unless Commit() succeeded.
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // Buffers `bytes`; writes out when the buffer is full.
+  void Write(std::string_view bytes);
+  // Writes out the rest, syncs and puts the new file in place of the old one.
+  void Commit();
+
+ private:
+  void Flush();
+  [[noreturn]] void Fail();
+
+  std::string path_;         // the file to replace (a link's target when `path` was a link)
+  std::string name_;
+  std::string temp_path_;    // empty when writing directly
+  int fd_ = -1;
+  bool committed_ = false;
+  std::string buffer_;
+};
+
+// Writes `content` to `path` through an AtomicFileWriter.
+void WriteFileAtomically(const std::string& path, const std::string& name, std::string_view content);
+
+}  // namespace fenrik

@@ -1,0 +1,55 @@
+#include "logmodel/count_mes_chars.h"
+
+#include <array>
+
+namespace fenrik {
+namespace {
+
+enum ByteClass : unsigned char { kSkip, kSingle, kPair };
+
+constexpr std::array<unsigned char, 256> MakeClasses() {
+  std::array<unsigned char, 256> classes{};
+  for (int b = 0; b < 256; ++b) {
+    if (b <= 0x20)
+      classes[b] = kSkip;
+    else if ((b >= 0x21 && b <= 0x5F) || (b >= 0x61 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF))
+      classes[b] = kSingle;
+    else
+      classes[b] = kPair;
+  }
+  return classes;
+}
+
+constexpr std::array<unsigned char, 256> kClasses = MakeClasses();
+
+}  // namespace
+
+int32_t CountMesChars(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  int32_t count = 0;
+  size_t i = 0;
+  while (i < size) {
+    const unsigned char b = p[i];
+    switch (kClasses[b]) {
+      case kSkip:
+        ++i;
+        break;
+      case kSingle:
+        ++count;
+        ++i;
+        break;
+      default: {
+        // A pair (the second byte 0 past the end) counts unless it is at
+        // most the full-width space 0x81 0x40.
+        const unsigned char second = i + 1 < size ? p[i + 1] : 0;
+        if (b > 0x81 || (b == 0x81 && second > 0x40)) ++count;
+        i += 2;
+        break;
+      }
+    }
+  }
+  return count;
+}
+
+}  // namespace fenrik

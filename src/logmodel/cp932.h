@@ -1,0 +1,24 @@
+#pragma once
+// Conversion between CP932 (Windows-31J) and Unicode, for the edges only:
+// display, editing, UTF-8 output and file names entering report text. The
+// core never converts log text.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fenrik {
+
+// Invalid or unmapped bytes become U+FFFD.
+std::string Cp932ToUtf8(std::string_view cp932);
+void AppendCp932AsUtf8(std::string& out, std::string_view cp932);
+std::u16string Cp932ToUtf16(std::string_view cp932);
+
+// nullopt when the text is not valid UTF-8 / UTF-16 or holds a character CP932 cannot hold.
+std::optional<std::string> Utf8ToCp932(std::string_view utf8);
+std::optional<std::string> Utf16ToCp932(std::u16string_view utf16);
+// For texts that are only shown: what CP932 cannot hold becomes `replacement`.
+std::string Utf8ToCp932Lossy(std::string_view utf8, char replacement = '?');
+
+bool IsValidUtf8(std::string_view text);
+
+}  // namespace fenrik

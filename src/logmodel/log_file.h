@@ -1,0 +1,27 @@
+#pragma once
+// Reads a whole file into one buffer, the way every report reads a log: one
+// read of the bytes, then views into them.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace fenrik {
+
+class LogFile {
+ public:
+  // Reads `path`. A file that cannot be opened or read (missing, a folder,
+  // no permission) ends the run with "ﾌｧｲﾙ %s は開けません", `name` in place of %s.
+  static LogFile Read(const std::string& path, std::string_view name);
+  // The same, but returns false instead of throwing.
+  static bool TryRead(const std::string& path, LogFile& out);
+
+  std::string_view bytes() const { return std::string_view(data_.get(), size_); }
+  size_t size() const { return size_; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0;
+};
+
+}  // namespace fenrik

@@ -1,0 +1,28 @@
+#pragma once
+// Turns a forum log into MessageRecords: a three-state parser over its lines
+// (seeking a header, header read, collecting the body).
+#include <string>
+#include <string_view>
+
+#include "logmodel/message_record.h"
+
+namespace fenrik {
+
+// Appends one record per complete message of the log text, in file order.
+// `delimiter_switch` makes a line beginning with blank and backspace end a
+// message. An impossible date ends the run with "'%s' は日付または時刻ではありません"
+// (the widened date-time text), a comment-to text that is not a number with
+// "'%s' は整数ではありません"; the records appended before stay in the list.
+void MakeMesList(MessageList& list, std::string_view log_text, bool delimiter_switch);
+
+// The same for a file: reads `path` first; a file that cannot be read ends the
+// run with "ﾌｧｲﾙ %s は開けません", `name` (the entry's text) in place of %s.
+void MakeMesList(MessageList& list, const std::string& path, std::string_view name,
+                 bool delimiter_switch);
+
+// Widens the two-digit year of a "yy/mm/dd hh:nn:ss" text (87-99 -> 19yy,
+// 00-86 -> 20yy) and reads it; ends the run with the date message when the
+// widened text names no real instant. Shared with the log rewriting.
+DateTime WidenedMesDateTime(std::string_view date_time_text);
+
+}  // namespace fenrik

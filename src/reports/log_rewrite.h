@@ -1,0 +1,44 @@
+#pragma once
+// Log processing: rewrites one forum log into a cleaned copy.
+#include <string>
+
+#include "logmodel/date_time.h"
+#include "logmodel/fenrik_error.h"
+#include "reports/report_sink.h"
+#include "reports/run_context.h"
+
+namespace fenrik {
+
+// The options of one processing run, as the processing settings window holds them.
+struct ProcessingSettings {
+  FileName InputFile;                     // the log to read
+  FileName OutputFile;                    // the file to write
+  bool AlignLastNumber = false;           // rewrite the last-number field of every header
+  std::string LastNumberText = "65000";   // five digits, 00001..65000
+  bool RemoveDelimiters = false;          // delete blank+backspace pairs from body lines
+  bool RemoveEof = false;                 // delete 0x1A from body lines
+  bool RemoveTabs = false;                // delete TAB from body lines
+  bool TrimLineEnds = false;              // cut trailing bytes <= 0x20 from body lines
+  bool RecountComments = false;           // write the recounted comment count into date lines
+  bool SkipDeleted = false;               // leave out messages deleted by poster or SYSOP
+  int ForumHeaders = 0;                   // 0 keep, 1 remove all
+  int PeriodKind = 0;                     // 0 by message number, 1 by date
+  std::string StartNumberText = "00001";
+  std::string EndNumberText = "65000";
+  DateTime StartDate;                     // whole days
+  DateTime EndDate;
+};
+
+// A check of the file names that failed before anything was done; the window
+// sounds and shows it in a message box instead of the error box.
+class InputCheckError : public FenrikError {
+ public:
+  using FenrikError::FenrikError;
+};
+
+// The whole run: the checks, the description lines in `sink`, the rewrite of
+// InputFile into OutputFile (replacing it only when complete), the closing
+// lines. `now` gives the run's date for the forum header line.
+void LogOut(const ProcessingSettings& settings, DateTime now, bool delimiter_switch, ReportSink& sink);
+
+}  // namespace fenrik

@@ -1,0 +1,37 @@
+#pragma once
+// What every report reads besides its own options: the log file list with its
+// ticks, the aggregation period, the clock and the delimiter switch. Run-wide
+// values are passed in here; the reports keep no state of their own.
+#include <string>
+#include <vector>
+
+#include "logmodel/date_time.h"
+#include "reports/aggregation_period.h"
+
+namespace fenrik {
+
+// A file as the core knows it: the path to open, and its text as it stands in
+// report lines and messages (CP932; the path as the user typed or chose it).
+struct FileName {
+  std::string path;
+  std::string text;
+};
+
+// One entry of the log file list.
+struct LogFileEntry : FileName {
+  bool ticked = true;
+};
+
+struct RunContext {
+  std::vector<LogFileEntry> files;  // in list order
+  AggregationPeriod period;
+  DateTime now;                     // the clock: today's date and the current time
+  bool delimiter_switch = false;    // a line beginning with blank and backspace ends a message
+};
+
+// The known-ID file of the digest and the known-ID command.
+struct KnownIdFile : FileName {
+  bool enabled = false;  // in use: named at start-up and existing then
+};
+
+}  // namespace fenrik
