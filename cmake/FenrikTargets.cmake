@@ -40,3 +40,37 @@ function(fenrik_folder_tests target)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "FENRIK_CLI=${CMAKE_BINARY_DIR}/bin/fenrik-cli")
 endfunction()
+
+# A Qt library from the folder's *.cpp (tests and main.cpp excluded).
+function(fenrik_qt_folder_library target)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+                                      ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  list(FILTER sources EXCLUDE REGEX "_(test|perftest|fuzz)\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  add_library(${target} STATIC ${sources})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC Qt6::Widgets Qt6::Network)
+endfunction()
+
+# One QtTest program per *_test.cpp of the folder (each with QTEST_MAIN), each
+# its own CTest test, run on the offscreen platform.
+function(fenrik_qt_folder_tests)
+  if(NOT FENRIK_TESTS)
+    return()
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(test_source ${tests})
+    get_filename_component(test_name ${test_source} NAME_WE)
+    add_executable(${test_name} ${test_source})
+    set_target_properties(${test_name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${test_name} PRIVATE ${ARGN} Qt6::Test)
+    target_compile_definitions(${test_name} PRIVATE
+      FENRIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      FENRIK_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    add_test(NAME ${test_name} COMMAND ${test_name})
+    set_tests_properties(${test_name} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FENRIK_CLI=${CMAKE_BINARY_DIR}/bin/fenrik-cli;FENRIK_BIN=${CMAKE_BINARY_DIR}/bin/fenrik"
+      TIMEOUT 120)
+  endforeach()
+endfunction()
