@@ -1,62 +1,17 @@
 // End-to-end tests of `fenrik-cli stats`: the binary named by FENRIK_CLI.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "cli/cli_runner.h"
 #include "reports/report_test_log.h"
 
 namespace fenrik::cli {
 namespace {
 
 using testing_support::LogText;
-using testing_support::TempFolder;
 using testing_support::TestMessage;
-
-struct CliResult {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Runs fenrik-cli with `args`, stdout and stderr caught in files.
-CliResult RunCli(const TempFolder& folder, const std::vector<std::string>& args) {
-  const char* cli = std::getenv("FENRIK_CLI");
-  if (cli == nullptr) cli = FENRIK_BINARY_DIR "/bin/fenrik-cli";
-  const std::string out_path = folder.PathOf("stdout"), err_path = folder.PathOf("stderr");
-  std::vector<std::string> argv_text = {cli};
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : argv_text) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int wait_status = 0;
-  ::waitpid(pid, &wait_status, 0);
-  CliResult result;
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  result.out = ReadAll(out_path);
-  result.err = ReadAll(err_path);
-  return result;
-}
 
 std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
@@ -67,10 +22,10 @@ std::string TwoMessageLog() {
 }
 
 TEST(StatsCommandTest, PostsOrderWithWeekdayGraphInCp932) {
-  TempFolder folder;
+  TempDir folder;
   const std::string log = folder.Write("a.log", TwoMessageLog());
-  const CliResult result = RunCli(folder, {"stats", "--encoding", "cp932", log, "--order=posts", "--graphs", "w"});
-  EXPECT_EQ(result.status, 0);
+  const CliResult result = RunCli({"stats", "--encoding", "cp932", log, "--order=posts", "--graphs", "w"});
+  EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err, "");
   const std::string expected =
       "【発言数順集計】\n"
@@ -101,10 +56,10 @@ TEST(StatsCommandTest, PostsOrderWithWeekdayGraphInCp932) {
 }
 
 TEST(StatsCommandTest, Utf8AndCrLfOutput) {
-  TempFolder folder;
+  TempDir folder;
   const std::string log = folder.Write("a.log", TwoMessageLog());
-  const CliResult result = RunCli(folder, {"stats", "--crlf", "--graphs", "dm", log});
-  EXPECT_EQ(result.status, 0);
+  const CliResult result = RunCli({"stats", "--crlf", "--graphs", "dm", log});
+  EXPECT_EQ(result.exit_status, 0);
   ASSERT_TRUE(result.out.starts_with(Utf8(u8"【発言文字数順集計】\r\n")));
   EXPECT_NE(result.out.find(Utf8(u8"\r\n97/03/01(土)|     1|*\r\n97/03/02(日)|     1|*\r\n")),
             std::string::npos);
@@ -113,7 +68,7 @@ TEST(StatsCommandTest, Utf8AndCrLfOutput) {
 }
 
 TEST(StatsCommandTest, PeriodOptionsLastOneSetsTheMode) {
-  TempFolder folder;
+  TempDir folder;
   const std::string log = folder.Write("a.log", TwoMessageLog());
   struct Case {
     std::vector<std::string> options;
@@ -130,25 +85,25 @@ TEST(StatsCommandTest, PeriodOptionsLastOneSetsTheMode) {
   for (const Case& c : cases) {
     std::vector<std::string> args = {"stats", "--encoding", "cp932", log};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    const CliResult result = RunCli(folder, args);
-    EXPECT_EQ(result.status, 0);
+    const CliResult result = RunCli(args);
+    EXPECT_EQ(result.exit_status, 0);
     EXPECT_NE(result.out.find("\n" + c.totals + "\n"), std::string::npos) << c.options[0];
   }
 }
 
 TEST(StatsCommandTest, DelimiterSwitchEndsMessages) {
-  TempFolder folder;
+  TempDir folder;
   // Title "Hi" (2) + body "abcd" (4), then a delimiter line and more text.
   const std::string log = folder.Write(
       "d.log", "00001/00001 ABC00001  ONE              Hi\r\n( 1)   97/03/01 10:00\r\nabcd\r\n \bEFGH\r\nijkl\r\n");
-  const std::string plain = RunCli(folder, {"stats", "--encoding", "cp932", log}).out;
-  const std::string switched = RunCli(folder, {"stats", "--encoding", "cp932", "-D", log}).out;
+  const std::string plain = RunCli({"stats", "--encoding", "cp932", log}).out;
+  const std::string switched = RunCli({"stats", "--encoding", "cp932", "-D", log}).out;
   EXPECT_NE(plain.find("\n   1  ABC00001  ONE                       14 "), std::string::npos);
   EXPECT_NE(switched.find("\n   1  ABC00001  ONE                        6 "), std::string::npos);
 }
 
 TEST(StatsCommandTest, WrongUsageExitsWithTwo) {
-  TempFolder folder;
+  TempDir folder;
   const std::string log = folder.Write("a.log", TwoMessageLog());
   const std::vector<std::vector<std::string>> cases = {
       {"stats", "--graphs", "dx", log},       {"stats", "--graphs", "D", log},
@@ -158,20 +113,20 @@ TEST(StatsCommandTest, WrongUsageExitsWithTwo) {
       {"stats", "--numbers", "1-5", log},
   };
   for (const auto& args : cases) {
-    const CliResult result = RunCli(folder, args);
-    EXPECT_EQ(result.status, 2) << args.back();
+    const CliResult result = RunCli(args);
+    EXPECT_EQ(result.exit_status, 2) << args.back();
     EXPECT_EQ(result.out, "");
     EXPECT_FALSE(result.err.empty());
   }
 }
 
 TEST(StatsCommandTest, RunErrorsExitWithOne) {
-  TempFolder folder;
+  TempDir folder;
   const std::string good = folder.Write("a.log", TwoMessageLog());
   TestMessage impossible;
   impossible.when = "97/02/30 10:00";
   const std::string bad = folder.Write("bad.log", LogText({TestMessage{}, impossible}));
-  const std::string missing = folder.PathOf("missing.log");
+  const std::string missing = folder.path() + "/missing.log";
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -182,10 +137,21 @@ TEST(StatsCommandTest, RunErrorsExitWithOne) {
        Utf8(u8"'1997/02/30 10:00:00' は日付または時刻ではありません\n")},
   };
   for (const Case& c : cases) {
-    const CliResult result = RunCli(folder, c.args);
-    EXPECT_EQ(result.status, 1);
+    const CliResult result = RunCli(c.args);
+    EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.out, "");  // the files are all read before the report is written
+  }
+}
+
+TEST(StatsCommandTest, BundledSamplesInBothOrdersWithAllGraphs) {
+  for (const char* order : {"chars", "posts"}) {
+    const CliResult result =
+        RunCli({"stats", "--order", order, "--graphs", "dmhw", FENRIK_SOURCE_DIR "/samples/fsample1.log",
+                FENRIK_SOURCE_DIR "/samples/froom3.log", FENRIK_SOURCE_DIR "/samples/foldpc.log"});
+    EXPECT_EQ(result.exit_status, 0) << order;
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(result.out.find(Utf8(u8"【曜日別発言集計】")), std::string::npos);
   }
 }
 
