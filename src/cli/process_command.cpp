@@ -25,13 +25,17 @@ std::vector<OptionSpec> ProcessOptionSpecs() {
 }
 
 // A number option as the window's five-digit edit takes it: digits (blanks
-// stand for empty positions), normalised by the edit's exit rule.
-std::string ReadNumberOption(const std::string& option, const std::string& text,
-                             std::string_view fallback) {
+// stand for empty positions), normalised by the edit's exit rule. Leading
+// zeros beyond five positions go first, so that the result always has five
+// digits ("000007" is 00007; "123456" falls back like any value over 65000).
+std::string ReadNumberOption(const std::string& option, std::string text, std::string_view fallback) {
   for (char c : text)
     if ((c < '0' || c > '9') && c != ' ')
       throw UsageError(option + ": '" + text + "' is not a number");
-  return NormaliseNumberEdit(text, fallback);
+  size_t extra = 0;
+  while (text.size() - extra > 5 && (text[extra] == '0' || text[extra] == ' ')) ++extra;
+  text.erase(0, extra);
+  return NormaliseNumberEdit(std::move(text), fallback);
 }
 
 FileName ReadFileName(const std::string& path) { return FileName{path, EntryText(path)}; }

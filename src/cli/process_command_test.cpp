@@ -255,6 +255,12 @@ TEST_F(ProcessCommandTest, NumberOptionsFollowTheEditRule) {
       {{"--align-last", "12", "--align-last", "1 2"}, "  ヘッダの最終発言番号を 00102 に揃え",
        Log({Header5("00002", "二", "XYZ12345", "00102"), DateLine("98/04/01 12:00"),
             Header5("00007", "七", "XYZ12345", "00102"), DateLine("98/04/01 12:01")})},
+      {{"--align-last", "000007"}, "  ヘッダの最終発言番号を 00007 に揃え",
+       Log({Header5("00002", "二", "XYZ12345", "00007"), DateLine("98/04/01 12:00"),
+            Header5("00007", "七", "XYZ12345", "00007"), DateLine("98/04/01 12:01")})},
+      {{"--align-last", "123456"}, "  ヘッダの最終発言番号を 65000 に揃え",
+       Log({Header5("00002", "二", "XYZ12345", "65000"), DateLine("98/04/01 12:00"),
+            Header5("00007", "七", "XYZ12345", "65000"), DateLine("98/04/01 12:01")})},
       {{"--numbers", "7..70000"}, "  番号指定：#00007 ～ #65000",
        Log({Header5("00007", "七"), DateLine("98/04/01 12:01")})},
       {{"--numbers", "0..00002"}, "  番号指定：#00001 ～ #00002",
@@ -262,6 +268,7 @@ TEST_F(ProcessCommandTest, NumberOptionsFollowTheEditRule) {
       {{"--numbers", "..6"}, "  番号指定：#00001 ～ #00006",
        Log({Header5("00002", "二"), DateLine("98/04/01 12:00")})},
       {{"--numbers", "7..2"}, "  番号指定：#00007 ～ #00002", ""},
+      {{"--numbers", "00000002..99999999999"}, "  番号指定：#00002 ～ #65000", log},
       {{}, "  番号指定：#00001 ～ #65000", log},
   };
   for (const Case& c : cases) {
