@@ -81,6 +81,8 @@ int main(int argc, char** argv) {
     if (out.size() == 2)
       encode[cp] = (static_cast<unsigned char>(out[0]) << 8) | static_cast<unsigned char>(out[1]);
   }
+  iconv_close(to_utf32);
+  iconv_close(from_utf32);
   FILE* f = std::fopen(argv[1], "w");
   if (!f) {
     std::perror(argv[1]);

@@ -1,0 +1,25 @@
+# Builds that check the code rather than ship it.
+#
+# FENRIK_SANITIZE: everything (libraries, programs, tests) with AddressSanitizer
+# and UndefinedBehaviorSanitizer; any finding ends the program. `make
+# test-sanitize` uses it in its own build folder.
+#
+# FENRIK_FUZZ: the libFuzzer targets (src/*/*_fuzz.cpp) with clang. The
+# libraries get coverage instrumentation and the same sanitizers. `make fuzz`
+# uses it in its own build folder.
+option(FENRIK_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(FENRIK_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+
+if(FENRIK_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(FENRIK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "FENRIK_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()
