@@ -33,9 +33,10 @@ test-sanitize: deps
 	$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
-fuzz-build: deps
+fuzz-build:
+	scripts/install-deps --fuzz
 	cmake -S . -B $(FUZZ_BUILD) -DFENRIK_FUZZ=ON -DFENRIK_GUI=OFF -DFENRIK_TESTS=OFF \
-	  -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
+	  -DCMAKE_CXX_COMPILER=clang++-14 $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 fuzz: fuzz-build
