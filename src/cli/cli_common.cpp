@@ -1,5 +1,7 @@
 #include "cli/cli_common.h"
 
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "logmodel/cp932.h"
@@ -121,14 +123,19 @@ std::string EntryText(const std::string& path) {
 
 int RunWithSink(const OutputOptions& output, const std::function<void(ConsoleSink&)>& body) {
   ConsoleSink sink(output);
+  int status = kExitDone;
   try {
     body(sink);
+    sink.Flush();
   } catch (const FenrikError& error) {
     sink.PrintError(error.message());
+    status = kExitError;
+  }
+  if (sink.write_error() != 0) {
+    std::fprintf(stderr, "fenrik-cli: cannot write the output: %s\n", std::strerror(sink.write_error()));
     return kExitError;
   }
-  sink.Flush();
-  return kExitDone;
+  return status;
 }
 
 }  // namespace fenrik::cli

@@ -25,7 +25,7 @@ std::string ReadWhole(const std::string& path) {
 
 }  // namespace
 
-CliResult RunCli(const std::vector<std::string>& args) {
+CliResult RunCli(const std::vector<std::string>& args, const std::string& stdout_path) {
   const char* binary = std::getenv("FENRIK_CLI");
   if (!binary) throw std::runtime_error("FENRIK_CLI is not set");
   TempDir capture;
@@ -38,7 +38,10 @@ CliResult RunCli(const std::vector<std::string>& args) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (stdout_path.empty())
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  else
+    posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(), O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid;
   int rc = posix_spawn(&pid, binary, &actions, nullptr, argv.data(), environ);
@@ -48,7 +51,7 @@ CliResult RunCli(const std::vector<std::string>& args) {
   waitpid(pid, &status, 0);
   CliResult result;
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = ReadWhole(out_path);
+  if (stdout_path.empty()) result.out = ReadWhole(out_path);
   result.err = ReadWhole(err_path);
   return result;
 }

@@ -12,8 +12,9 @@ struct CliResult {
 };
 
 // Runs build/bin/fenrik-cli (the path in $FENRIK_CLI) with `args`, no shell
-// involved, and waits for it.
-CliResult RunCli(const std::vector<std::string>& args);
+// involved, and waits for it. With `stdout_path` its stdout goes to that file
+// (opened for writing, not truncated: /dev/full, say) and `out` stays empty.
+CliResult RunCli(const std::vector<std::string>& args, const std::string& stdout_path = "");
 
 // A fresh temporary folder, removed with everything in it when destroyed.
 class TempDir {

@@ -12,15 +12,17 @@ namespace {
 
 constexpr size_t kFlushSize = 1 << 20;
 
-void WriteAll(int fd, std::string_view bytes) {
+// Writes all of `bytes`; the errno of a failed write, or 0.
+int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return;  // a closed pipe: nothing more can be shown
+      return errno;
     }
     bytes.remove_prefix(static_cast<size_t>(n));
   }
+  return 0;
 }
 
 }  // namespace
@@ -57,7 +59,9 @@ void ConsoleSink::SetStatus(std::string_view text) {
 }
 
 void ConsoleSink::Flush() {
-  WriteAll(STDOUT_FILENO, buffer_);
+  // After a failed write (a full disk, a closed pipe) the rest is dropped;
+  // the run then ends with an error instead of reporting success.
+  if (write_error_ == 0) write_error_ = WriteAll(STDOUT_FILENO, buffer_);
   buffer_.clear();
 }
 

@@ -26,6 +26,8 @@ class ConsoleSink : public ReportSink {
 
   // Writes out the buffered lines.
   void Flush();
+  // The errno of the first failed write to stdout, or 0.
+  int write_error() const { return write_error_; }
   // Clears the status line and prints a message of the system (CP932) on stderr.
   void PrintError(std::string_view message);
 
@@ -37,6 +39,7 @@ class ConsoleSink : public ReportSink {
   std::string buffer_;
   bool status_to_terminal_;
   bool status_shown_ = false;
+  int write_error_ = 0;
   std::string last_status_;
 };
 

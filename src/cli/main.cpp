@@ -50,12 +50,15 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   const std::string_view name = argv[1];
-  if (name == "--help" || name == "-h") {
-    std::fputs(kUsage.data(), stdout);
-    return 0;
-  }
-  if (name == "--version") {
-    std::puts("fenrik-cli 0.11");
+  if (name == "--help" || name == "-h" || name == "--version") {
+    if (name == "--version")
+      std::puts("fenrik-cli 0.11");
+    else
+      std::fputs(kUsage.data(), stdout);
+    if (std::fflush(stdout) != 0) {
+      std::perror("fenrik-cli: cannot write the output");
+      return fenrik::cli::kExitError;
+    }
     return 0;
   }
   for (const Command& command : kCommands) {
