@@ -143,10 +143,10 @@ void TForm1::BuildControls() {
   setStatusBar(StatusBar1);
 
   const int client_width = 632, client_height = 408;
-  const int status_height = StatusBar1->sizeHint().height();
+  const int status_height = StatusBar1->sizeHint().height();  // the layout settles it
   auto* central = new QWidget(this);
   central->setObjectName(QStringLiteral("Client"));
-  central->setFixedSize(client_width, client_height - status_height);
+  central->setMinimumSize(client_width, client_height - status_height);
   setCentralWidget(central);
 
   // The file-list commands, a column left of the list.
@@ -728,6 +728,13 @@ void TForm1::changeEvent(QEvent* event) {
     else
       setWindowTitle(Caption());
   }
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  // The result view fills the client area below the controls.
+  if (Editor1 && centralWidget())
+    Editor1->setGeometry(0, 180, centralWidget()->width(), std::max(0, centralWidget()->height() - 180));
 }
 
 void TForm1::showEvent(QShowEvent* event) {
