@@ -826,6 +826,9 @@ void TForm1::RunReport(const std::function<void(ReportSink&)>& body) {
     SetApplicationTitle(BusyTitle());
     showMinimized();
     setWindowTitle(BusyTitle());
+    // Let the window system see the minimised window before the run holds
+    // the thread (input stays blocked; a second run cannot start meanwhile).
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   } else {
     QApplication::setOverrideCursor(Qt::WaitCursor);
   }

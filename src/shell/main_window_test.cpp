@@ -222,6 +222,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(form.statusBar()->currentMessage(), QStringLiteral("集計中"));
   }
 
+  void missingLogEndsTheRunWithTheSystemMessage() {
+    TForm1& form = *form_;
+    const QString missing = dir_.filePath(QStringLiteral("gone.log"));
+    form.AddLogFile(missing);
+    form.Button2Click();
+    form.BitBtn1Click();
+    QCOMPARE(prompts_->errors.size(), 1);
+    QVERIFY2(prompts_->errors[0].contains(missing), qPrintable(prompts_->errors[0]));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+
   // --------------------------------------------------------- result view
 
   void clipboardKeysFollowReadOnly() {
@@ -495,7 +506,25 @@ class MainWindowTest : public QObject {
 
   // ------------------------------------------- the same lines as the CLI
 
-  void postStatisticsMatchTheBatchFrontEnd() {
+  void reportsMatchTheBatchFrontEnd_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("alternative");  // posts order and all graphs, or BrowseMode
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("stats") << 0 << false << QStringList{"stats"};
+    QTest::newRow("stats posts graphs") << 0 << true
+                                        << QStringList{"stats", "--order", "posts", "--graphs", "dmhw"};
+    QTest::newRow("titles nifty") << 1 << false << QStringList{"titles", "--layout", "nifty"};
+    QTest::newRow("titles browse") << 1 << true << QStringList{"titles", "--layout", "browse"};
+    QTest::newRow("tree nifty") << 2 << false << QStringList{"tree", "--layout", "nifty"};
+    QTest::newRow("tree browse") << 2 << true << QStringList{"tree", "--layout", "browse"};
+  }
+
+  // A run over the samples fills the view with exactly the lines fenrik-cli
+  // prints for the same options.
+  void reportsMatchTheBatchFrontEnd() {
+    QFETCH(int, kind);
+    QFETCH(bool, alternative);
+    QFETCH(QStringList, command);
     const QString cli = qEnvironmentVariable("FENRIK_CLI");
     if (cli.isEmpty()) QSKIP("FENRIK_CLI not set");
     const QDir samples(QStringLiteral(FENRIK_SOURCE_DIR "/samples"));
@@ -504,22 +533,26 @@ class MainWindowTest : public QObject {
       logs << samples.filePath(name);
     if (logs.isEmpty()) QSKIP("no samples");
 
+    QProcess process;
+    process.start(cli, command + QStringList{"--encoding", "cp932"} + logs);
+    QVERIFY(process.waitForFinished(60000));
+    if (process.readAllStandardError().contains("not built yet")) QSKIP("report not built yet");
+    QCOMPARE(process.exitCode(), 0);
+    QByteArray expected = process.readAllStandardOutput();
+    expected.replace("\n", "\r\n");
+
     TForm1& form = *form_;
     for (const QString& log : logs) form.AddLogFile(log);
     form.Button2Click();
-    form.SyukeModeS->trigger();
-    for (QAction* graph : {form.OptD, form.OptM, form.OptH, form.OptW}) graph->trigger();
+    if (alternative) {
+      form.SyukeModeS->trigger();
+      for (QAction* graph : {form.OptD, form.OptM, form.OptH, form.OptW}) graph->trigger();
+      form.BrowseModeB1->trigger();
+      form.BrowseModeB2->trigger();
+    }
+    form.SetKind(kind);
     form.BitBtn1Click();
-
-    QProcess process;
-    process.start(cli, QStringList{"stats", "--encoding", "cp932", "--order", "posts", "--graphs", "dmhw"} + logs);
-    QVERIFY(process.waitForFinished(60000));
-    const QByteArray err = process.readAllStandardError();
-    if (err.contains("not built yet")) QSKIP("post statistics not built yet");
-    QCOMPARE(process.exitCode(), 0);
-    QVERIFY(prompts_->errors.isEmpty());
-    QByteArray expected = process.readAllStandardOutput();
-    expected.replace("\n", "\r\n");
+    QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join(QLatin1Char('\n'))));
     QCOMPARE(QByteArray::fromStdString(form.Editor1->Lines().SaveText()), expected);
   }
 };
