@@ -110,6 +110,16 @@ class MainWindowTest : public QObject {
     QCOMPARE(form.ApplicationTitle(), TForm1::DefaultAppTitle());
   }
 
+  void hintsGoToTheStatusBar() {
+    TForm1& form = *form_;
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(form.Kikan, &enter);
+    QCOMPARE(form.statusBar()->currentMessage(), QStringLiteral("指定された集計の期間  ﾏｳｽｸﾘｯｸで設定できます"));
+    form.OptMini->showStatusText(&form);
+    QCOMPARE(form.statusBar()->currentMessage(), QStringLiteral("集計実行中はこのﾌｫｰﾑを最小化して隠す"));
+    QCOMPARE(form.BitBtn1->toolTip(), QStringLiteral("集計を実行します(実行中最小化しない)"));
+  }
+
   void resultFontIsTwoColumnsPerFullWidthCharacter() {
     const QFontMetrics metrics(form_->Editor1->font());
     const int half = metrics.horizontalAdvance(QLatin1Char('M'));
