@@ -99,4 +99,14 @@ inline LogFileEntry Entry(const std::string& path) {
   return entry;
 }
 
+// A run over `files` with the clock at 1998/05/01 09:30 and the start-up
+// period values (no period set).
+inline RunContext RunOver(std::vector<LogFileEntry> files) {
+  RunContext run;
+  run.now = *DateTime::FromParts(1998, 5, 1, 9, 30);
+  run.period = AggregationPeriod::Defaults(run.now);
+  run.files = std::move(files);
+  return run;
+}
+
 }  // namespace fenrik::testing
