@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "logmodel/fenrik_error.h"
+#include "reports/digest.h"
 #include "reports/title_test_sink.h"
 
 namespace fenrik {
@@ -178,6 +179,35 @@ TEST(TitleTree, EveryPeriodValueIsConvertedWhateverTheMode) {
     // The first file's heading and column header stay.
     EXPECT_EQ(sink.lines, (Lines{"", "《a.log》", "番号   ID       登録日      TO     CO 題名"}));
   }
+}
+
+// 65,000 messages, 2..20001 all answering message 1, then chains of
+// comments: the tree and the digest each take well under the bound.
+TEST(TitleTree, ALogWithOneMessageAnswered20000TimesIsQuick) {
+  std::vector<testing::LogMessage> messages;
+  messages.reserve(65000);
+  for (int k = 1; k <= 65000; ++k) {
+    testing::LogMessage m;
+    m.number = k;
+    m.comment_to = k == 1 ? 0 : (k <= 20001 ? 1 : (k % 50 == 0 ? 0 : k - 1));
+    messages.push_back(m);
+  }
+  ScratchFolder folder;
+  const std::string log = folder.Write("big.log", LogText(messages));
+  const double start = testing::MonotonicSeconds();
+  RecordingSink tree;
+  MakeTitleTree(RunOver({Entry(log)}), TitleLayout::kNifty, tree);
+  RecordingSink digest;
+  MakeDigest(RunOver({Entry(log)}), KnownIdFile{}, digest);
+  const double seconds = testing::MonotonicSeconds() - start;
+  ASSERT_EQ(tree.lines.size(), 65003u);
+  // 1 is followed by the thread starts 1001..20001 that answer it, then by
+  // its answers 2..1000; its CO counts the 998 within the window.
+  EXPECT_EQ(tree.lines[3], " 00001 ABC00001 04/01 12:34       998 題名");
+  EXPECT_EQ(tree.lines[4], " 01001 ABC00001 04/01 12:34 00001   0 題名");
+  EXPECT_EQ(tree.lines[19005], "   00002 ABC00001 04/01 12:34 00001   0 題名");
+  EXPECT_EQ(digest.lines[4], "                        コメント数 :    0 件");
+  EXPECT_LT(seconds, 10.0);
 }
 
 }  // namespace
