@@ -13,7 +13,7 @@ namespace fenrik {
 KnownIdLines::Prefix KnownIdLines::PrefixOf(std::string_view text) {
   Prefix prefix;
   const size_t size = std::min<size_t>(text.size(), 8);
-  std::memcpy(&prefix.bytes, text.data(), size);
+  if (size > 0) std::memcpy(&prefix.bytes, text.data(), size);
   prefix.size_plus_one = static_cast<uint32_t>(size + 1);
   return prefix;
 }
