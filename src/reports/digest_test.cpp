@@ -12,12 +12,12 @@
 namespace fenrik {
 namespace {
 
-using testing::Entry;
-using testing::LogText;
-using testing::ReadWhole;
-using testing::RecordingSink;
-using testing::RunOver;
-using testing::ScratchFolder;
+using title_testing::Entry;
+using title_testing::LogText;
+using title_testing::ReadWhole;
+using title_testing::RecordingSink;
+using title_testing::RunOver;
+using title_testing::ScratchFolder;
 using Lines = std::vector<std::string>;
 
 // 100 answered by 101 (answered by 102, captured twice) and by a message
@@ -227,7 +227,7 @@ TEST(Digest, TwoMessagesShowOneThreadAndNoPlacementPercentage) {
 
 TEST(Digest, AWrappedLevelEndsTheCommentCountAndContinuesATopic) {
   // A chain 1 <- 2 <- ... <- 257: 257 is at level 256, which wraps to 0.
-  std::vector<testing::LogMessage> chain;
+  std::vector<title_testing::LogMessage> chain;
   for (int k = 1; k <= 257; ++k) chain.push_back({k, "AAA00001", "あ", "鎖", "98/04/01 00:00", k == 1 ? 0 : k - 1});
   ScratchFolder folder;
   const std::string log = folder.Write("d.log", LogText(chain));

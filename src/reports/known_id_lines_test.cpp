@@ -14,8 +14,8 @@
 namespace fenrik {
 namespace {
 
-using testing::ReadWhole;
-using testing::ScratchFolder;
+using title_testing::ReadWhole;
+using title_testing::ScratchFolder;
 using Lines = std::vector<std::string>;
 
 Lines AllLines(const KnownIdLines& lines) {

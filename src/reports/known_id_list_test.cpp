@@ -12,12 +12,12 @@
 namespace fenrik {
 namespace {
 
-using testing::Entry;
-using testing::LogText;
-using testing::ReadWhole;
-using testing::RecordingSink;
-using testing::RunOver;
-using testing::ScratchFolder;
+using title_testing::Entry;
+using title_testing::LogText;
+using title_testing::ReadWhole;
+using title_testing::RecordingSink;
+using title_testing::RunOver;
+using title_testing::ScratchFolder;
 using Lines = std::vector<std::string>;
 
 KnownIdFile IdFile(const std::string& path) {
@@ -136,18 +136,18 @@ TEST(KnownIdList, AMillionKnownLinesAreCheckedQuickly) {
   }
   const std::string ids = folder.Write("ids.txt", known);
   // 3,000 messages: every third ID is new.
-  std::vector<testing::LogMessage> messages;
+  std::vector<title_testing::LogMessage> messages;
   for (int i = 0; i < 3000; ++i) {
-    testing::LogMessage m;
+    title_testing::LogMessage m;
     m.number = i + 1;
     m.id = i % 3 == 0 ? Format("ZZZ%.5d", {i}) : Format("CBC%.5d", {i});
     messages.push_back(m);
   }
   const std::string log = folder.Write("a.log", LogText(messages));
-  const double start = testing::MonotonicSeconds();
+  const double start = title_testing::MonotonicSeconds();
   RecordingSink sink;
   MakeKnownIdList(RunOver({Entry(log)}), IdFile(ids), sink);
-  const double seconds = testing::MonotonicSeconds() - start;
+  const double seconds = title_testing::MonotonicSeconds() - start;
   const std::string after = ReadWhole(ids);
   ASSERT_EQ(after.size(), known.size() + 29 + 1000 * 38);
   EXPECT_EQ(after.compare(0, known.size(), known), 0);

@@ -260,9 +260,9 @@ TEST(ThreadBuilding, OneMessageAnsweredTwentyThousandTimesIsQuick) {
   std::vector<std::pair<int32_t, int32_t>> records = {{1, 0}};
   for (int32_t k = 2; k <= 20001; ++k) records.emplace_back(k, 1);
   for (int32_t k = 20002; k <= 65000; ++k) records.emplace_back(k, k % 50 == 0 ? 0 : k - 1);
-  const double start = testing::MonotonicSeconds();
+  const double start = title_testing::MonotonicSeconds();
   Built built = BuildFast(Records(records));
-  const double seconds = testing::MonotonicSeconds() - start;
+  const double seconds = title_testing::MonotonicSeconds() - start;
   ASSERT_EQ(built.rows.size(), 65000u);
   // 1, then the thread starts 1001..20001 that answer it (they do not stop
   // the walk), then its answers 2..1000 (1000 still finds 1: the match is

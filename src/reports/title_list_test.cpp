@@ -13,12 +13,12 @@
 namespace fenrik {
 namespace {
 
-using testing::Entry;
-using testing::LogMessage;
-using testing::LogText;
-using testing::RecordingSink;
-using testing::RunOver;
-using testing::ScratchFolder;
+using title_testing::Entry;
+using title_testing::LogMessage;
+using title_testing::LogText;
+using title_testing::RecordingSink;
+using title_testing::RunOver;
+using title_testing::ScratchFolder;
 using Lines = std::vector<std::string>;
 
 // A file in number order scrambled: 100 answered by 101 (captured twice),

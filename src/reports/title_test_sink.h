@@ -17,7 +17,7 @@
 #include "reports/report_sink.h"
 #include "reports/run_context.h"
 
-namespace fenrik::testing {
+namespace fenrik::title_testing {
 
 class RecordingSink : public ReportSink {
  public:
@@ -109,4 +109,4 @@ inline RunContext RunOver(std::vector<LogFileEntry> files) {
   return run;
 }
 
-}  // namespace fenrik::testing
+}  // namespace fenrik::title_testing

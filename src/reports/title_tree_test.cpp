@@ -12,11 +12,11 @@
 namespace fenrik {
 namespace {
 
-using testing::Entry;
-using testing::LogText;
-using testing::RecordingSink;
-using testing::RunOver;
-using testing::ScratchFolder;
+using title_testing::Entry;
+using title_testing::LogText;
+using title_testing::RecordingSink;
+using title_testing::RunOver;
+using title_testing::ScratchFolder;
 using Lines = std::vector<std::string>;
 
 // 10 answered by 20 and 30, 25 answering 20; 20 captured twice; 40 answers
@@ -184,22 +184,22 @@ TEST(TitleTree, EveryPeriodValueIsConvertedWhateverTheMode) {
 // 65,000 messages, 2..20001 all answering message 1, then chains of
 // comments: the tree and the digest each take well under the bound.
 TEST(TitleTree, ALogWithOneMessageAnswered20000TimesIsQuick) {
-  std::vector<testing::LogMessage> messages;
+  std::vector<title_testing::LogMessage> messages;
   messages.reserve(65000);
   for (int k = 1; k <= 65000; ++k) {
-    testing::LogMessage m;
+    title_testing::LogMessage m;
     m.number = k;
     m.comment_to = k == 1 ? 0 : (k <= 20001 ? 1 : (k % 50 == 0 ? 0 : k - 1));
     messages.push_back(m);
   }
   ScratchFolder folder;
   const std::string log = folder.Write("big.log", LogText(messages));
-  const double start = testing::MonotonicSeconds();
+  const double start = title_testing::MonotonicSeconds();
   RecordingSink tree;
   MakeTitleTree(RunOver({Entry(log)}), TitleLayout::kNifty, tree);
   RecordingSink digest;
   MakeDigest(RunOver({Entry(log)}), KnownIdFile{}, digest);
-  const double seconds = testing::MonotonicSeconds() - start;
+  const double seconds = title_testing::MonotonicSeconds() - start;
   ASSERT_EQ(tree.lines.size(), 65003u);
   // 1 is followed by the thread starts 1001..20001 that answer it, then by
   // its answers 2..1000; its CO counts the 998 within the window.
