@@ -27,12 +27,17 @@ std::string_view Chars(std::string_view line, size_t from, size_t count) {
 template <typename Wanted>
 void AppendThreadStarts(const ThreadList& threads, const std::vector<int32_t>& comments, ReportSink& sink,
                         Wanted wanted) {
+  std::string line;
   for (size_t i = 0; i < threads.size(); ++i) {
     const MessageRecord& record = *threads[i];
     if (!wanted(record) || IsSysopDeleted(record)) continue;
-    sink.AppendLine(Format("%.5d %s %-16s %s",
-                           {record.Number, record.Id.view(), record.Handle.view(), record.Title.view()}));
-    sink.AppendLine("                        コメント数 :" + Format("%5d 件", {comments[i]}));
+    line.clear();
+    AppendFormat(line, "%.5d %s %-16s %s",
+                 {record.Number, record.Id.view(), record.Handle.view(), record.Title.view()});
+    sink.AppendLine(line);
+    line.assign("                        コメント数 :");
+    AppendFormat(line, "%5d 件", {comments[i]});
+    sink.AppendLine(line);
   }
 }
 
