@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -527,6 +528,7 @@ class MainWindowTest : public QObject {
     QTest::newRow("titles browse") << 1 << true << QStringList{"titles", "--layout", "browse"};
     QTest::newRow("tree nifty") << 2 << false << QStringList{"tree", "--layout", "nifty"};
     QTest::newRow("tree browse") << 2 << true << QStringList{"tree", "--layout", "browse"};
+    QTest::newRow("digest") << 3 << false << QStringList{"digest"};
   }
 
   // A run over the samples fills the view with exactly the lines fenrik-cli
@@ -543,14 +545,6 @@ class MainWindowTest : public QObject {
       logs << samples.filePath(name);
     if (logs.isEmpty()) QSKIP("no samples");
 
-    QProcess process;
-    process.start(cli, command + QStringList{"--encoding", "cp932"} + logs);
-    QVERIFY(process.waitForFinished(60000));
-    if (process.readAllStandardError().contains("not built yet")) QSKIP("report not built yet");
-    QCOMPARE(process.exitCode(), 0);
-    QByteArray expected = process.readAllStandardOutput();
-    expected.replace("\n", "\r\n");
-
     TForm1& form = *form_;
     for (const QString& log : logs) form.AddLogFile(log);
     form.Button2Click();
@@ -561,7 +555,19 @@ class MainWindowTest : public QObject {
       form.BrowseModeB2->trigger();
     }
     form.SetKind(kind);
+    // The digest reads the clock: both runs must see the same minute.
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm"));
     form.BitBtn1Click();
+    if (QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm")) != now)
+      QSKIP("the clock passed a minute during the run");
+
+    QProcess process;
+    process.start(cli, command + QStringList{"--encoding", "cp932", "--now", now} + logs);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QByteArray expected = process.readAllStandardOutput();
+    expected.replace("\n", "\r\n");
+
     QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join(QLatin1Char('\n'))));
     QCOMPARE(QByteArray::fromStdString(form.Editor1->Lines().SaveText()), expected);
   }
