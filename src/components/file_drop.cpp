@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <exception>
+#include <stdexcept>
 
 #include "components/user_prompts.h"
 
@@ -65,7 +66,14 @@ void TFileDrop::SetControl(QWidget* control) {
 
 void TFileDrop::Attach() {
   QWidget* target = Target();
-  if (target == nullptr) return;
+  if (target == nullptr) {
+    // Only an acceptor made without an owner can get here, until it is given a Control.
+    if (owner_ == nullptr && control_ == nullptr && attached_once_)
+      throw std::logic_error("Invalidate Window Handle in FileDrop");
+    attached_once_ = true;
+    return;
+  }
+  attached_once_ = true;
   surface_ = DropSurface(target);
   surface_->installEventFilter(this);
   SetAccept(accept_);

@@ -27,7 +27,8 @@ class TFileDrop : public QObject {
 
   QWidget* Control() const { return control_; }
   // Detaches from the old target and attaches to `control` (nullptr: the
-  // owner) with the current Accept.
+  // owner) with the current Accept. With neither a control nor an owner
+  // raises std::logic_error "Invalidate Window Handle in FileDrop".
   void SetControl(QWidget* control);
 
   // The widget that receives the drops now (Control, or the owner).
@@ -52,6 +53,7 @@ class TFileDrop : public QObject {
   QPointer<QWidget> surface_;  // where the filter is installed
   UserPrompts* prompts_;
   bool accept_ = true;
+  bool attached_once_ = false;
 };
 
 }  // namespace fenrik

@@ -86,6 +86,14 @@ class FileDropTest : public QObject {
     QVERIFY(!drop.Accept());
   }
 
+  void noControlAndNoOwner() {
+    TFileDrop drop(nullptr);
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, drop.SetControl(nullptr));
+    QWidget target;
+    drop.SetControl(&target);
+    QCOMPARE(drop.Target(), &target);
+  }
+
   void errorInHandlerIsShownAndTheDropFinished() {
     QWidget form;
     FakeUserPrompts prompts;
