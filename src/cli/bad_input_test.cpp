@@ -50,18 +50,26 @@ const std::string kExampleLog =
     "00124/00456 XYZ67890  たま             Re: テストの件\r\n"
     "( 3)   98/04/01 13:05  00123へのコメント\r\n";
 
+// A file's content, or for a large one its size and hash (so that a failed
+// comparison does not print megabytes).
+std::string Summary(const std::string& content) {
+  if (content.size() <= 4096) return content;
+  return "<" + std::to_string(content.size()) + " bytes, hash " +
+         std::to_string(std::hash<std::string>()(content)) + ">";
+}
+
 // What is in a folder: each entry's name with its content (a link's target
 // for a symbolic link, "<dir>" for a folder), recursively.
 std::map<std::string, std::string> Snapshot(const std::string& folder) {
   std::map<std::string, std::string> entries;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    const std::string name = fs::relative(entry.path(), folder).string();
+    const std::string name = entry.path().lexically_relative(folder).string();
     if (entry.is_symlink())
       entries[name] = "<link " + fs::read_symlink(entry.path()).string() + ">";
     else if (entry.is_directory())
       entries[name] = "<dir>";
     else if (entry.is_regular_file())
-      entries[name] = ReadWhole(entry.path());
+      entries[name] = Summary(ReadWhole(entry.path()));
   }
   return entries;
 }
@@ -86,10 +94,13 @@ struct BadInputCase {
   // Makes the input in the folder; returns its path.
   std::function<std::string(const TempDir&)> make;
   bool needs_permissions = false;  // cannot be tested as root
-  Expect info, stats, process;
+  Expect info;
+  Expect reports;  // stats, titles, tree, digest, known-ids
+  Expect process;
   std::string info_out;     // when info succeeds; "{}" is the path
   int stats_people = 0;     // when stats succeeds: the people of its total line
   std::string process_out;  // when process succeeds: the new file (CP932)
+  std::string id_lines;     // when known-ids succeeds: the ID lines it adds after its marker line (CP932)
 };
 
 void PrintTo(const BadInputCase& c, std::ostream* out) { *out << c.name; }
@@ -125,15 +136,16 @@ std::vector<BadInputCase> BadInputCases() {
   const Expect impossible_date{1, Utf8(u8"'1999/13/01 10:00:00' は日付または時刻ではありません\n")};
   const size_t body = kExampleLog.find("本文");
   const size_t second_header = kExampleLog.find("00124/");
+  const std::string kFirstIdLine = "XYZ12345 00123 1998/04/01 12:34 ぽち\r\n";
   const std::string forum_line = "- FSAMPLE MES(3):雑談 01/02/03 -\r\n";
   const std::string first_message = kExampleLog.substr(kExampleLog.find("00123/"), body - kExampleLog.find("00123/"));
   return {
       {"Empty", [](const TempDir& d) { return d.Write("in.log", ""); }, false, {}, {}, {},
-       InfoText("{}", 0, 0, 0, kNoNumbers, kNoDates), 0, ""},
+       InfoText("{}", 0, 0, 0, kNoNumbers, kNoDates), 0, "", ""},
       {"OnlyNulBytes", [](const TempDir& d) { return d.Write("in.log", std::string(1000, '\0')); }, false, {}, {}, {},
-       InfoText("{}", 1000, 1, 0, kNoNumbers, kNoDates), 0, ""},
+       InfoText("{}", 1000, 1, 0, kNoNumbers, kNoDates), 0, "", ""},
       {"RandomBinary", [](const TempDir& d) { return d.Write("in.log", RandomLines()); }, false, {}, {}, {},
-       InfoText("{}", 64 * 65, 64, 0, kNoNumbers, kNoDates), 0, ""},
+       InfoText("{}", 64 * 65, 64, 0, kNoNumbers, kNoDates), 0, "", ""},
       {"FiftyMegabyteLine",
        [](const TempDir& d) {
          std::string line;
@@ -141,39 +153,42 @@ std::vector<BadInputCase> BadInputCases() {
          while (line.size() < (50 << 20)) line += "本文";
          return d.Write("in.log", line);
        },
-       false, {}, {}, {}, InfoText("{}", 50 << 20, 1, 0, kNoNumbers, kNoDates), 0, ""},
+       false, {}, {}, {}, InfoText("{}", 50 << 20, 1, 0, kNoNumbers, kNoDates), 0, "", ""},
       {"Utf8Log", [](const TempDir& d) { return d.Write("in.log", kUtf8Log); }, false, {}, {}, {},
        InfoText("{}", static_cast<long long>(kUtf8Log.size()), 3, 1, "#00001 - #00001",
                 "    99/01/01 10:00:00 -     99/01/01 10:00:00"),
-       1, kUtf8Log},
+       1, kUtf8Log, Utf8(u8"ABC00001 00001 1999/01/01 10:00 ハンドル\r\n")},
       {"TruncatedInADoubleByteCharacter",
        [body](const TempDir& d) { return d.Write("in.log", kExampleLog.substr(0, body + 1)); }, false, {}, {}, {},
        InfoText("{}", static_cast<long long>(body + 1), 4, 1, "#00123 - #00123",
                 "    98/04/01 12:34:00 -     98/04/01 12:34:00"),
-       1, forum_line + first_message + kExampleLog.substr(body, 1) + "\r\n"},
+       1, forum_line + first_message + kExampleLog.substr(body, 1) + "\r\n", kFirstIdLine},
       {"TruncatedInAHeader",
        [second_header](const TempDir& d) { return d.Write("in.log", kExampleLog.substr(0, second_header + 16)); },
        false, {}, {}, {},
        InfoText("{}", static_cast<long long>(second_header + 16), 5, 1, "#00123 - #00123",
                 "    98/04/01 12:34:00 -     98/04/01 12:34:00"),
-       1, forum_line + kExampleLog.substr(kExampleLog.find("00123/"), second_header + 16 - kExampleLog.find("00123/")) + "\r\n"},
+       1,
+       forum_line +
+           kExampleLog.substr(kExampleLog.find("00123/"), second_header + 16 - kExampleLog.find("00123/")) + "\r\n",
+       kFirstIdLine},
       {"Directory",
        [](const TempDir& d) {
          fs::create_directory(d.path() + "/in.log");
          return d.path() + "/in.log";
        },
-       false, cannot_open, cannot_open, cannot_open, "", 0, ""},
+       false, cannot_open, cannot_open, cannot_open, "", 0, "", ""},
       {"MissingFile", [](const TempDir& d) { return d.path() + "/missing.log"; }, false,
-       {1, Utf8(u8"ﾌｧｲﾙが見つかりません\n")}, cannot_open, cannot_open, "", 0, ""},
+       {1, Utf8(u8"ﾌｧｲﾙが見つかりません\n")}, cannot_open, cannot_open, "", 0, "", ""},
       {"NoReadPermission",
        [](const TempDir& d) {
          const std::string path = d.Write("in.log", kExampleLog);
          ::chmod(path.c_str(), 0200);
          return path;
        },
-       true, cannot_open, cannot_open, cannot_open, "", 0, ""},
+       true, cannot_open, cannot_open, cannot_open, "", 0, "", ""},
       {"ImpossibleDate", [](const TempDir& d) { return d.Write("in.log", kImpossibleDateLog); }, false,
-       impossible_date, impossible_date, impossible_date, "", 0, ""},
+       impossible_date, impossible_date, impossible_date, "", 0, "", ""},
   };
 }
 
@@ -185,6 +200,8 @@ TEST_P(BadInputTest, EndsCleanlyAndKeepsEveryFile) {
   TempDir dir;
   const std::string input = c.make(dir);
   const std::string output = dir.Write("out.log", "an older processed log\r\n");
+  const std::string old_ids = "; an older known-ID list\r\n";
+  const std::string ids = dir.Write("ids.txt", old_ids);
   const auto before = Snapshot(dir.path());
 
   struct Run {
@@ -194,7 +211,11 @@ TEST_P(BadInputTest, EndsCleanlyAndKeepsEveryFile) {
   };
   const Run runs[] = {
       {"info", {"info", input}, c.info},
-      {"stats", {"stats", "--graphs", "dmhw", input}, c.stats},
+      {"stats", {"stats", "--graphs", "dmhw", input}, c.reports},
+      {"titles", {"titles", input}, c.reports},
+      {"tree", {"tree", "--layout", "browse", input}, c.reports},
+      {"digest", {"digest", input}, c.reports},
+      {"known-ids", {"known-ids", "--known-ids", ids, input}, c.reports},
       {"process", {"process", "--output", output, "--recount-comments", input}, c.process},
   };
   for (const Run& run : runs) {
@@ -214,16 +235,21 @@ TEST_P(BadInputTest, EndsCleanlyAndKeepsEveryFile) {
                   std::string::npos)
             << result.out;
       }
+      if (run.command == "known-ids" && !c.id_lines.empty()) {
+        expected_files["ids.txt"] = old_ids + "; - " + input + "- 2001/02/03 04:05\r\n" + c.id_lines;
+      }
       if (run.command == "process") {
-        expected_files["out.log"] = c.process_out;
+        expected_files["out.log"] = Summary(c.process_out);
         EXPECT_NE(result.out.find(Utf8(u8".....終了！")), std::string::npos);
       }
     } else if (run.command == "process") {
       EXPECT_EQ(result.out.find(Utf8(u8"終了")), std::string::npos);
     }
-    // Nothing half-written is left behind, and only a successful rewrite
-    // replaced the older output.
+    // Nothing half-written is left behind, and only a successful run
+    // replaced the older output or known-ID list.
     EXPECT_EQ(Snapshot(dir.path()), expected_files);
+    dir.Write("ids.txt", old_ids);
+    dir.Write("out.log", before.at("out.log"));
   }
 }
 
@@ -292,6 +318,37 @@ TEST_P(OutputFailureTest, EndsWithAnErrorAndKeepsEveryFile) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutputFailureTest, ::testing::ValuesIn(OutputCases()),
                          [](const auto& info) { return info.param.name; });
+
+// A known-ID file that is a folder ends the run; one named through a symbolic
+// link is rewritten in the link's target, and the link stays a link.
+TEST(KnownIdFileTest, FolderFailsAndLinkKeepsItsTarget) {
+  const std::string old_ids = "; an older known-ID list\r\n";
+  for (const std::string command : {"digest", "known-ids"}) {
+    SCOPED_TRACE(command);
+    TempDir dir;
+    const std::string log = dir.Write("in.log", kExampleLog);
+    dir.Write("ids.txt", old_ids);
+    fs::create_directory(dir.path() + "/ids.d");
+    fs::create_symlink("ids.txt", dir.path() + "/link.txt");
+    const auto before = Snapshot(dir.path());
+
+    const std::string folder = dir.path() + "/ids.d";
+    CliResult result = RunCli({command, kNow[0], kNow[1], "--known-ids", folder, log});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err, Utf8(u8"ﾌｧｲﾙ ") + folder + Utf8(u8" は開けません\n"));
+    EXPECT_EQ(Snapshot(dir.path()), before);
+
+    const std::string link = dir.path() + "/link.txt";
+    result = RunCli({command, kNow[0], kNow[1], "--known-ids", link, log});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.err, "");
+    auto expected = before;
+    expected["ids.txt"] = old_ids + "; - " + log + "- 2001/02/03 04:05\r\n" +
+                          "XYZ12345 00123 1998/04/01 12:34 ぽち\r\n" +
+                          "XYZ67890 00124 1998/04/01 13:05 たま\r\n";
+    EXPECT_EQ(Snapshot(dir.path()), expected);
+  }
+}
 
 }  // namespace
 }  // namespace fenrik::cli
