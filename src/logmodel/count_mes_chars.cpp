@@ -27,7 +27,9 @@ constexpr std::array<unsigned char, 256> kClasses = MakeClasses();
 int32_t CountMesChars(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const size_t size = text.size();
-  int32_t count = 0;
+  // Counted as the 32-bit value it is reported as: a line of more than 2^31
+  // characters (a log over 2 GiB) wraps around instead of overflowing.
+  uint32_t count = 0;
   size_t i = 0;
   while (i < size) {
     const unsigned char b = p[i];
@@ -49,7 +51,7 @@ int32_t CountMesChars(std::string_view text) {
       }
     }
   }
-  return count;
+  return static_cast<int32_t>(count);
 }
 
 }  // namespace fenrik

@@ -96,7 +96,10 @@ void MakeMesList(MessageList& list, std::string_view log_text, bool delimiter_sw
           pending = PendingMessage();
           state = 0;
         } else {
-          pending.char_count += CountMesChars(line);
+          // 32-bit like the record's CharCount; wraps around in a message of
+          // more than 2^31 characters instead of overflowing.
+          pending.char_count = static_cast<int32_t>(static_cast<uint32_t>(pending.char_count) +
+                                                    static_cast<uint32_t>(CountMesChars(line)));
         }
         break;
       }

@@ -23,37 +23,39 @@ std::vector<std::string> LogInformation(const FileName& file) {
       throw FenrikError(FileNotFoundMessage());
     throw FenrikError(CannotOpenMessage(file.text));
   }
-  int64_t lines = 0;
-  int64_t articles = 0;
-  int32_t lowest = 65001;
-  int32_t highest = 0;
-  DateTime earliest = *DateTime::FromParts(2085, 12, 31);
-  DateTime latest = *DateTime::FromParts(1985, 4, 1);
+  LogSummary summary;
+  summary.size = static_cast<int64_t>(log.size());
+  summary.earliest = *DateTime::FromParts(2085, 12, 31);
+  summary.latest = *DateTime::FromParts(1985, 4, 1);
   ForEachLine(log.bytes(), [&](std::string_view line) {
-    ++lines;
+    ++summary.lines;
     MesHeaderFields header;
     if (GetMesHeader5(line, header) || GetMesHeader3(line, header)) {
-      ++articles;
+      ++summary.articles;
       const int32_t number = StrToInt(header.number);
-      if (number < lowest) lowest = number;
-      if (number > highest) highest = number;
+      if (number < summary.lowest) summary.lowest = number;
+      if (number > summary.highest) summary.highest = number;
     }
     char text[kMesDateTimeSize];
     if (GetMesDateTime(line, text)) {
       const DateTime posted = WidenedMesDateTime(std::string_view(text, kMesDateTimeSize));
-      if (posted < earliest) earliest = posted;
-      if (posted > latest) latest = posted;
+      if (posted < summary.earliest) summary.earliest = posted;
+      if (posted > summary.latest) summary.latest = posted;
     }
   });
+  return LogInformationText(file.text, summary);
+}
+
+std::vector<std::string> LogInformationText(const std::string& text, const LogSummary& summary) {
   std::vector<std::string> out;
-  out.push_back(file.text);
+  out.push_back(text);
   out.emplace_back();
-  out.push_back(Format("  LOG File Size : %d Byte", {static_cast<long long>(log.size())}));
-  out.push_back(Format("    %8d Lines   %5d Articles", {static_cast<long long>(lines),
-                                                         static_cast<long long>(articles)}));
-  out.push_back(Format("    #%.5d - #%.5d ", {lowest, highest}));
-  out.push_back(FormatDateTime("    yy/mm/dd hh:nn:ss", earliest) + " - " +
-                FormatDateTime("    yy/mm/dd hh:nn:ss", latest));
+  out.push_back(Format("  LOG File Size : %d Byte", {static_cast<long long>(summary.size)}));
+  out.push_back(Format("    %8d Lines   %5d Articles", {static_cast<long long>(summary.lines),
+                                                         static_cast<long long>(summary.articles)}));
+  out.push_back(Format("    #%.5d - #%.5d ", {summary.lowest, summary.highest}));
+  out.push_back(FormatDateTime("    yy/mm/dd hh:nn:ss", summary.earliest) + " - " +
+                FormatDateTime("    yy/mm/dd hh:nn:ss", summary.latest));
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include "fuzz_support.h"
 #include "logmodel/fenrik_error.h"
 #include "reports/digest.h"
+#include "reports/known_id_list.h"
 #include "reports/log_info.h"
 #include "reports/post_stats.h"
 #include "reports/title_list.h"
@@ -65,6 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fenrik::RunContext without_period = run;
   without_period.period.Mode = 0;
   Run([&](fenrik::ReportSink& sink) { fenrik::MakeDigest(without_period, no_known_ids, sink); });
+  // The known-ID list in use: a small file, rewritten by the digest and the
+  // known-ID command.
+  static const uint8_t kIds[] = "; - old.log- 2000/01/01 00:00\r\nXYZ12345 00001 1998/04/01 12:34 x\r\n";
+  fenrik::KnownIdFile known_ids;
+  known_ids.path = fenrik::fuzz::WriteScratch("ids.txt", kIds, sizeof kIds - 1);
+  known_ids.text = "ids.txt";
+  known_ids.enabled = true;
+  Run([&](fenrik::ReportSink& sink) { fenrik::MakeDigest(run, known_ids, sink); });
+  Run([&](fenrik::ReportSink& sink) { fenrik::MakeKnownIdList(run, known_ids, sink); });
   Run([&](fenrik::ReportSink& sink) {
     for (const std::string& line : fenrik::LogInformation(entry)) sink.AppendLine(line);
   });
