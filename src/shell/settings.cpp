@@ -26,6 +26,16 @@ std::string WithSlash(std::string folder) {
 
 }  // namespace
 
+WindowPosition CheckedWindowPosition(WindowPosition stored, int screen_width, int screen_height, int window_width) {
+  constexpr int32_t kReplacement = 50;
+  WindowPosition position = stored;
+  if (screen_height < position.top) position.top = kReplacement;
+  if (position.top < 0) position.top = kReplacement;
+  if (screen_width - window_width < position.left) position.left = kReplacement;
+  if (position.left < 0) position.left = kReplacement;
+  return position;
+}
+
 Settings ReadSettings(const IniFile& ini, DateTime today) {
   const AggregationPeriod defaults = AggregationPeriod::Defaults(today);
   Settings settings;

@@ -28,6 +28,15 @@ struct Settings {
   bool tree_nifty = true;              // OPT/TREE 0: NiftyMode, else BrowseMode
 };
 
+// The stored window position checked against the screen: a top below the
+// screen's height or negative becomes 50; a left beyond the screen's width
+// less the window's width, or negative, becomes 50.
+struct WindowPosition {
+  int32_t top = 0;
+  int32_t left = 0;
+};
+WindowPosition CheckedWindowPosition(WindowPosition stored, int screen_width, int screen_height, int window_width);
+
 // Reads the settings; what is missing or not a number takes its default, an
 // empty DATE or NUM value counts as missing (DATE/TO defaults to `today`).
 Settings ReadSettings(const IniFile& ini, DateTime today);

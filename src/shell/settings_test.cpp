@@ -131,6 +131,29 @@ class SettingsTest : public QObject {
     QVERIFY(text.find("KIKAN") == std::string::npos);  // written where "Kikan" stands
   }
 
+  void WindowPositionChecks_data() {
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("checked_top");
+    QTest::addColumn<int>("checked_left");
+    // Screen 1024 x 768, window 640 wide.
+    QTest::newRow("origin fits") << 0 << 0 << 0 << 0;
+    QTest::newRow("inside") << 169 << 195 << 169 << 195;
+    QTest::newRow("top at the screen height") << 768 << 10 << 768 << 10;
+    QTest::newRow("top below the screen") << 769 << 10 << 50 << 10;
+    QTest::newRow("negative top") << -1 << 10 << 50 << 10;
+    QTest::newRow("left at the limit") << 10 << 384 << 10 << 384;
+    QTest::newRow("left beyond") << 10 << 385 << 10 << 50;
+    QTest::newRow("negative left") << 10 << -20 << 10 << 50;
+  }
+  void WindowPositionChecks() {
+    QFETCH(int, top);
+    QFETCH(int, left);
+    auto checked = fenrik::CheckedWindowPosition({top, left}, 1024, 768, 640);
+    QTEST(int(checked.top), "checked_top");
+    QTEST(int(checked.left), "checked_left");
+  }
+
   void WhereTheFileLives() {
     QTemporaryDir dir;
     const std::string exe_folder = dir.filePath("bin").toStdString();
