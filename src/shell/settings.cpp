@@ -83,6 +83,16 @@ void WriteSettings(const Settings& settings, IniFile& ini) {
   ini.WriteInteger("OPT", "TREE", settings.tree_nifty ? 0 : 1);
 }
 
+Settings LoadSettings(const std::string& path, DateTime today) {
+  return ReadSettings(IniFile::Load(path), today);
+}
+
+void SaveSettings(const std::string& path, const Settings& settings) {
+  IniFile ini = IniFile::Load(path);
+  WriteSettings(settings, ini);
+  ini.Save(path);
+}
+
 std::string SettingsFilePath(const std::string& executable_folder, const char* xdg_config_home, const char* home) {
   if (!executable_folder.empty()) {
     std::string portable = WithSlash(executable_folder) + "FENRIK.INI";

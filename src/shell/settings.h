@@ -45,6 +45,15 @@ Settings ReadSettings(const IniFile& ini, DateTime today);
 // beyond the list emptied; at most 20 entries), DATE, NUM, OPT.
 void WriteSettings(const Settings& settings, IniFile& ini);
 
+// The settings of the file at `path`: all defaults when it does not exist.
+// A file that cannot be read ends with its message (FenrikError), so the
+// caller can keep the defaults and tell the user.
+Settings LoadSettings(const std::string& path, DateTime today);
+// Writes the settings into the file as it stands now (its other lines and
+// keys kept) and replaces it atomically; ends with the file's message when
+// it cannot be read or written, leaving it as it was.
+void SaveSettings(const std::string& path, const Settings& settings);
+
 // Where FENRIK.INI lives: beside the executable when one lies there (a
 // portable copy), else $XDG_CONFIG_HOME/fenrik/FENRIK.INI, with
 // ~/.config when XDG_CONFIG_HOME is unset, empty or not absolute.

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
+#include "logmodel/fenrik_error.h"
 #include "logmodel/text_format.h"
 
 using fenrik::IniFile;
@@ -129,6 +132,34 @@ class SettingsTest : public QObject {
     QVERIFY(text.rfind("; my notes\n[OPT]\nKikan=1\nColour=blue\nMODE=0\n", 0) == 0);
     QVERIFY(text.find("[MINE]\nX=1\n") != std::string::npos);
     QVERIFY(text.find("KIKAN") == std::string::npos);  // written where "Kikan" stands
+  }
+
+  void SavingKeepsWhatOthersWroteAndNeverClobbersAnUnreadableFile() {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("cfg/fenrik/FENRIK.INI").toStdString();
+    Settings settings = fenrik::LoadSettings(path, kToday);  // no file: defaults
+    QCOMPARE(settings.period.DateTo, std::string("2026/12/12"));
+    settings.top = 7;
+    fenrik::SaveSettings(path, settings);  // creates the folders
+    QCOMPARE(fenrik::LoadSettings(path, kToday).top, 7);
+    {
+      QFile file(QString::fromStdString(path));
+      QVERIFY(file.open(QIODevice::Append));
+      file.write("[MINE]\r\nX=1\r\n");
+    }
+    settings.top = 8;
+    fenrik::SaveSettings(path, settings);
+    IniFile back = IniFile::Load(path);
+    QCOMPARE(back.ReadInteger("POS", "TOP", 0), 8);
+    QCOMPARE(back.ReadInteger("MINE", "X", 0), 1);
+
+    QFile::setPermissions(QString::fromStdString(path), QFileDevice::WriteOwner);
+    if (::access(path.c_str(), R_OK) != 0) {  // not when the tests run as root
+      QVERIFY_THROWS_EXCEPTION(fenrik::FenrikError, fenrik::SaveSettings(path, settings));
+      QVERIFY_THROWS_EXCEPTION(fenrik::FenrikError, fenrik::LoadSettings(path, kToday));
+      QFile::setPermissions(QString::fromStdString(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+      QCOMPARE(IniFile::Load(path).ReadInteger("MINE", "X", 0), 1);
+    }
   }
 
   void WindowPositionChecks_data() {
