@@ -1,6 +1,7 @@
 #include "components/close_on_signal.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -33,16 +34,28 @@ void Install(void (*handler)(int)) {
   ::sigaction(SIGINT, &action, nullptr);
 }
 
+void SetSignalsBlocked(bool blocked) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  ::pthread_sigmask(blocked ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+}
+
 }  // namespace
+
+void CloseOnSignal::HoldSignals() { SetSignalsBlocked(true); }
 
 CloseOnSignal::CloseOnSignal(QWidget* window, QObject* parent) : QObject(parent), window_(window) {
   if (::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     signal_pipe[0] = signal_pipe[1] = -1;
+    SetSignalsBlocked(false);  // no pipe: signals keep their ordinary effect
     return;
   }
   notifier_ = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &CloseOnSignal::ReadSignal);
   Install(OnSignal);
+  SetSignalsBlocked(false);
 }
 
 CloseOnSignal::~CloseOnSignal() {

@@ -17,7 +17,13 @@ class CloseOnSignal : public QObject {
   Q_OBJECT
 
  public:
-  // One per process.
+  // Called first thing in main(): holds SIGTERM and SIGINT back (for this
+  // thread and every thread started after it) until a CloseOnSignal is
+  // installed, so that a signal during start-up is not lost but closes the
+  // window as soon as there is one.
+  static void HoldSignals();
+
+  // One per process. Installs the handlers, then lets held signals through.
   explicit CloseOnSignal(QWidget* window, QObject* parent = nullptr);
   ~CloseOnSignal() override;
 

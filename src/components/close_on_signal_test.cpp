@@ -43,6 +43,15 @@ class CloseOnSignalTest : public QObject {
     QCOMPARE(received.value(0).value(0).toInt(), signal_number);
   }
 
+  void ASignalBeforeInstallingIsHeldNotLost() {
+    fenrik::CloseOnSignal::HoldSignals();
+    ::raise(SIGTERM);  // held: the process does not end
+    Window window;
+    window.show();
+    fenrik::CloseOnSignal closer(&window);
+    QTRY_COMPARE(window.closes, 1);
+  }
+
   void AModalWindowIsClosedFirst() {
     Window window;
     window.show();
