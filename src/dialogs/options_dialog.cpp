@@ -76,9 +76,9 @@ TForm4::TForm4(PeriodWindowOpener& opener, UserPrompts& prompts, QWidget* main_w
   connect(CheckBox5, &QCheckBox::toggled, this, &TForm4::CheckBox5Click);
 
   BitBtn3 = MakeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("D&ATE"));
-  SetHint(BitBtn3, QStringLiteral("集計期間を日付で指定します"));
+  SetWidgetHint(BitBtn3, QStringLiteral("集計期間を日付で指定します"));
   BitBtn4 = MakeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("&NUMBER"));
-  SetHint(BitBtn4, QStringLiteral("集計期間を発言番号で指定します"));
+  SetWidgetHint(BitBtn4, QStringLiteral("集計期間を発言番号で指定します"));
   connect(BitBtn3, &QPushButton::clicked, this, &TForm4::BitBtn3Click);
   connect(BitBtn4, &QPushButton::clicked, this, &TForm4::BitBtn4Click);
 
@@ -86,7 +86,7 @@ TForm4::TForm4(PeriodWindowOpener& opener, UserPrompts& prompts, QWidget* main_w
   StaticText1->setObjectName(QStringLiteral("StaticText1"));
   StaticText1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   StaticText1->setMinimumWidth(StaticText1->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 ～ 0000/00/00 ")));
-  SetHint(StaticText1, QStringLiteral("集計期間"));
+  SetWidgetHint(StaticText1, QStringLiteral("集計期間"));
 
   BitBtn1 = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("&OK"));
   BitBtn1->setDefault(true);

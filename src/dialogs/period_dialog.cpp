@@ -42,7 +42,7 @@ QDateEdit* MakeDatePicker(QWidget* parent, const QString& name, const QString& h
   picker->setDisplayFormat(QStringLiteral("yyyy'年'M'月'd'日'"));
   picker->setMinimumDate(QDate(1, 1, 1));
   picker->setMaximumDate(QDate(9999, 12, 31));
-  SetHint(picker, hint);
+  SetWidgetHint(picker, hint);
   return picker;
 }
 
@@ -51,7 +51,7 @@ QLineEdit* MakeNumberField(QWidget* parent, const QString& name, const QString& 
   field->setObjectName(name);
   field->setInputMask(QStringLiteral("00000;_"));  // five optional digits, '_' shown for a blank
   field->setMaxLength(5);
-  SetHint(field, hint);
+  SetWidgetHint(field, hint);
   return field;
 }
 
@@ -62,7 +62,7 @@ void ApplyExitRule(QLineEdit* field, const char* fallback) {
 
 }  // namespace
 
-void SetHint(QWidget* widget, const QString& hint) {
+void SetWidgetHint(QWidget* widget, const QString& hint) {
   widget->setToolTip(hint);
   widget->setStatusTip(hint);
 }
@@ -115,7 +115,7 @@ TForm3::TForm3(UserPrompts& prompts, QWidget* parent) : QDialog(parent), prompts
   BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
   BitBtn1->setDefault(true);
-  SetHint(BitBtn1, QStringLiteral("指定された範囲で設定"));
+  SetWidgetHint(BitBtn1, QStringLiteral("指定された範囲で設定"));
   BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
   BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
   connect(BitBtn3, &QPushButton::clicked, this, &TForm3::BitBtn3Click);

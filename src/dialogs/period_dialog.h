@@ -123,6 +123,6 @@ QString PeriodCaption(int mode, const std::string& from, const std::string& to, 
 void CentreOnWindow(QWidget* window, const QWidget* main_window);
 
 // A control's hint: tooltip and status bar text.
-void SetHint(QWidget* widget, const QString& hint);
+void SetWidgetHint(QWidget* widget, const QString& hint);
 
 }  // namespace fenrik
