@@ -216,6 +216,7 @@ class MainWindowSettingsTest : public QObject {
   void knownIdCommandRewritesTheFileAndLeavesTheView() {
     const QString known = MakeFile(QStringLiteral("ids/k.txt"), "ABC01234 line\n");
     auto form = Start({QStringLiteral("-I") + known});
+    form->show();  // the item is enabled when the window shows
     form->Editor1->Lines().Add("earlier report");
     form->I1->trigger();
     QVERIFY(QApplication::overrideCursor() == nullptr);
