@@ -272,6 +272,26 @@ class MainWindowSettingsTest : public QObject {
     QVERIFY(form->isEnabled());
   }
 
+  void aRunOverAMalformedStoredPeriodEndsWithItsMessage_data() {
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("date") << QByteArray("[DATE]\nFROM=abc\n[OPT]\nKIKAN=1\n")
+                          << QStringLiteral("'abc' は日付または時刻ではありません");
+    QTest::newRow("number") << QByteArray("[NUM]\nTO=6x\n[OPT]\nKIKAN=2\n")
+                            << QStringLiteral("'6x' は整数ではありません");
+  }
+  void aRunOverAMalformedStoredPeriodEndsWithItsMessage() {
+    QFETCH(QByteArray, ini);
+    WriteIni(ini);
+    auto form = Start({QStringLiteral(FENRIK_SOURCE_DIR "/samples/fsample1.log")});
+    QCOMPARE(form->FileCount(), 1);
+    form->SetTicked(0, true);
+    form->SetKind(0);
+    form->BitBtn1Click();
+    QTEST(prompts_.errors.value(0), "message");
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+
   void optionsWindowAppliesOnOk() {
     auto form = Start();
     form->show();
