@@ -44,14 +44,36 @@ std::string MatchEntry(const std::string& folder, std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+// In a Windows path (CP932) the second byte of a double-byte character may be
+// 0x5C or 0x2F: only single bytes count as separators there.
+size_t LastSeparator(std::string_view path, bool with_colon) {
+  size_t last = std::string_view::npos;
+  const bool native = IsNativePath(path);
+  for (size_t i = 0; i < path.size(); ++i) {
+    const auto b = static_cast<unsigned char>(path[i]);
+    if (!native && ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC))) {
+      ++i;
+      continue;
+    }
+    if (b == '\\' || b == '/' || (with_colon && b == ':')) last = i;
+  }
+  return last;
+}
+
+}  // namespace
+
 std::string_view FolderPart(std::string_view path) {
-  size_t end = path.find_last_of("\\/:");
+  size_t end = LastSeparator(path, true);
   return end == std::string_view::npos ? std::string_view() : path.substr(0, end + 1);
 }
 
 std::string WithBackslash(std::string_view folder) {
   std::string out(folder);
-  if (!out.empty() && out.back() != '\\' && out.back() != '/') out.push_back(IsNativePath(out) ? '/' : '\\');
+  if (out.empty()) return out;
+  size_t last = LastSeparator(out, false);
+  if (last == std::string::npos || last + 1 != out.size()) out.push_back(IsNativePath(out) ? '/' : '\\');
   return out;
 }
 

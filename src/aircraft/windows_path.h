@@ -6,7 +6,9 @@
 
 namespace fenrik {
 
-// Everything up to and including the last "\", "/" or ":"; empty when there is none.
+// Everything up to and including the last "\", "/" or ":"; empty when there
+// is none. In a Windows path the second byte of a CP932 character is never a
+// separator.
 std::string_view FolderPart(std::string_view path);
 // `folder` with "\" appended unless it is empty or already ends in "\" or
 // "/" ("/" for a native path).
