@@ -166,8 +166,8 @@ int main(int argc, char** argv) {
           kTopics[random.Below(sizeof kTopics / sizeof kTopics[0])] + " " + clock.Date() + " -\r\n";
   std::vector<Message> written;
   int number = first_number;
-  long long written_bytes = 0;
-  for (long m = 0; bytes > 0 ? written_bytes < bytes : m < messages; ++m) {
+  long long flushed_bytes = 0;  // bytes already written out
+  for (long m = 0; bytes > 0 ? flushed_bytes + static_cast<long long>(text.size()) < bytes : m < messages; ++m) {
     if (number > last_number) number = first_number;  // a room that starts again
     const int who = random.Zipf(participant_count, cumulative);
     Message message{number, ""};
@@ -223,10 +223,13 @@ int main(int argc, char** argv) {
     if (random.Chance(1)) lines += "- " + forum + " MES(2):雑談 " + clock.Date() + " -\r\n";
     text += lines;
     written.push_back(message);
-    written_bytes = static_cast<long long>(text.size());
     if (random.Chance(1)) text += lines;  // the same message captured twice
     if (text.size() > (1 << 20)) {
-      std::fwrite(text.data(), 1, text.size(), out);
+      if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
+        std::perror(out_path);
+        return 1;
+      }
+      flushed_bytes += static_cast<long long>(text.size());
       text.clear();
     }
     number += random.Chance(3) ? 2 : 1;
