@@ -66,6 +66,7 @@ class AirCraftPickerTest : public QObject {
   void cleanup() {
     form_.reset();
     prompts_.reset();
+    QDir(dir_.filePath(QStringLiteral("config"))).removeRecursively();
   }
 
   void okAddsThePickedFileAndKeepsTheFolder() {
@@ -142,6 +143,24 @@ class AirCraftPickerTest : public QObject {
     QCOMPARE(form.AirCraftFolder(), QString());
     QVERIFY(prompts_->messages.isEmpty());
     QVERIFY(prompts_->errors.isEmpty());
+  }
+
+  void aFolderChosenWithBrowseIsSavedAndRestored() {
+    TForm1& form = *form_;
+    form.SetAirCraftFolder(QString());
+    prompts_->directory_answers.enqueue(dir_.filePath(QStringLiteral("AC97")));
+    Pick([&] {
+      form.Form2->Button1->click();
+      form.Form2->BitBtn1->click();
+    });
+    form.BitBtn5->click();
+    QCOMPARE(form.AirCraftFolder(), install_);
+    QVERIFY(form.close());  // writes the settings
+    QFile ini(dir_.filePath(QStringLiteral("config/fenrik/FENRIK.INI")));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(ini.readAll().contains("AC97=" + QFile::encodeName(install_) + "\n"));
+    TForm1 restarted(*prompts_);
+    QCOMPARE(restarted.AirCraftFolder(), install_);
   }
 
  private:
