@@ -4,6 +4,7 @@
 
 #include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
+#include "logmodel/ordered_jobs.h"
 
 namespace fenrik::cli {
 
@@ -20,6 +21,7 @@ std::vector<OptionSpec> CommonOptionSpecs() {
                                               {"--dates", "", true},
                                               {"--numbers", "", true},
                                               {"--delimiters", "-D", false},
+                                              {"--jobs", "", true},
                                           });
 }
 
@@ -103,6 +105,12 @@ RunContext ReadRunContext(const CommandLine& line, const OutputOptions& output) 
     }
   }
   run.delimiter_switch = line.Has("--delimiters");
+  run.jobs = DefaultJobCount();
+  if (const std::string* jobs = line.Last("--jobs")) {
+    if (!AllDigits(*jobs) || jobs->size() > 4 || std::stoi(*jobs) < 1)
+      throw UsageError("--jobs must be a number of threads, at least 1");
+    run.jobs = std::stoi(*jobs);
+  }
   if (line.operands().empty()) throw UsageError("no FILE given");
   for (const std::string& path : line.operands()) {
     LogFileEntry entry;
