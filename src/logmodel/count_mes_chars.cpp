@@ -67,6 +67,15 @@ struct BlockMasks {
   uint64_t above40 = 0;   // bytes > 0x40
 };
 
+// Bits set in `x`, without the popcnt instruction the baseline x86-64 target
+// lacks (the compiler would call a library routine instead).
+inline int32_t BitCount(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int32_t>((x * 0x0101010101010101ull) >> 56);
+}
+
 inline __m128i UnsignedAbove(__m128i flipped, unsigned char c) {
   // `flipped` holds the bytes with their top bit flipped, so that the
   // signed comparison orders them as unsigned.
@@ -118,7 +127,8 @@ inline int32_t CountBlock(const BlockMasks& m, unsigned char next, bool& consume
   const uint64_t second_above40 = (m.above40 >> 1) | (uint64_t{next > 0x40} << 63);
   const uint64_t counted_pairs = starts & (m.above81 | (m.is81 & second_above40));
   consumed = (starts >> 63) != 0;
-  return __builtin_popcountll(m.single & ~seconds) + __builtin_popcountll(counted_pairs);
+  // The counted singles and pairs are different bytes: one count of bits.
+  return BitCount((m.single & ~seconds) | counted_pairs);
 }
 
 #endif
