@@ -19,7 +19,10 @@ void RunOrderedJobs(size_t count, int jobs, const std::function<void(size_t)>& p
     return;
   }
   const size_t workers = std::min(static_cast<size_t>(jobs), count);
-  const size_t window = 2 * workers;
+  // Far enough ahead that one large item does not hold up the others behind
+  // it (a forum's first room is often much larger than the rest), near
+  // enough that the prepared results waiting their turn stay few.
+  const size_t window = 16 * workers;
 
   std::mutex mutex;
   std::condition_variable changed;

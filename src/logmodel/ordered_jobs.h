@@ -10,7 +10,7 @@ namespace fenrik {
 
 // Calls prepare(i) for every i in 0..count-1 on up to `jobs` worker threads,
 // and finish(i) on the calling thread in the order 0, 1, 2, ..., each after
-// prepare(i) has returned. Workers run at most 2 * jobs items ahead of the
+// prepare(i) has returned. Workers run at most 16 * jobs items ahead of the
 // finishing step, so the prepared results waiting to be finished stay few.
 //
 // When prepare(k) throws, finish(i) still runs for every i < k, then the

@@ -40,7 +40,7 @@ TEST(RunOrderedJobs, FinishesEveryItemInOrderAfterItsPreparation) {
 
 TEST(RunOrderedJobs, AFailureEndsTheRunAfterTheItemsBeforeIt) {
   for (int jobs : {1, 2, 4}) {
-    const size_t count = 40, failing = 7;
+    const size_t count = 120, failing = 7;
     std::mutex mutex;
     std::vector<size_t> started, finished;
     try {
@@ -63,7 +63,7 @@ TEST(RunOrderedJobs, AFailureEndsTheRunAfterTheItemsBeforeIt) {
     ASSERT_EQ(finished.size(), failing) << jobs << " jobs";
     for (size_t i = 0; i < failing; ++i) EXPECT_EQ(finished[i], i);
     // Workers stay within their window ahead of the finishing step.
-    for (size_t i : started) EXPECT_LE(i, failing + 2 * static_cast<size_t>(jobs)) << jobs << " jobs";
+    for (size_t i : started) EXPECT_LE(i, failing + 16 * static_cast<size_t>(jobs)) << jobs << " jobs";
   }
 }
 

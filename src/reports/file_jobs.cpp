@@ -1,10 +1,10 @@
 #include "reports/file_jobs.h"
 
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "logmodel/ordered_jobs.h"
-#include "reports/recorded_sink.h"
 
 namespace fenrik {
 
@@ -23,29 +23,31 @@ void ForEachTickedFile(const RunContext& run, ReportSink& sink,
     for (const LogFileEntry* entry : ticked) report_file(*entry, sink);
     return;
   }
-  std::vector<RecordedSink> recorded(ticked.size());
+  std::vector<std::unique_ptr<ReportPart>> parts(ticked.size());
   std::vector<char> failed(ticked.size(), 0);
+  // The parts are made here, on the sink's own thread.
+  for (auto& part : parts) part = sink.NewPart();
   size_t finished = 0;
   try {
     RunOrderedJobs(
         ticked.size(), run.jobs,
         [&](size_t i) {
           try {
-            report_file(*ticked[i], recorded[i]);
+            report_file(*ticked[i], *parts[i]);
           } catch (...) {
             failed[i] = 1;
             throw;
           }
         },
         [&](size_t i) {
-          recorded[i].ReplayTo(sink);
-          recorded[i].Clear();
+          parts[i]->HandTo(sink);
+          parts[i].reset();
           finished = i + 1;
         });
   } catch (...) {
     // The workers have ended: what the failing file wrote before its error
     // goes out as it would have on one thread.
-    if (finished < ticked.size() && failed[finished]) recorded[finished].ReplayTo(sink);
+    if (finished < ticked.size() && failed[finished]) parts[finished]->HandTo(sink);
     throw;
   }
 }

@@ -11,13 +11,14 @@
 
 namespace fenrik {
 
-class RecordedSink : public ReportSink {
+class RecordedSink : public ReportPart {
  public:
   void AppendLine(std::string_view line) override { Record(line, false); }
   void SetStatus(std::string_view text) override { Record(text, true); }
 
   // Passes every recorded line and status text to `sink`, in the order they came.
   void ReplayTo(ReportSink& sink) const;
+  void HandTo(ReportSink& sink) override { ReplayTo(sink); }
   // Drops everything recorded and releases the memory.
   void Clear();
 
