@@ -111,6 +111,7 @@ QDateEdit* NewDatePicker(QWidget* parent) {
   auto* picker = new QDateEdit(parent);
   picker->setCalendarPopup(true);
   picker->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+  picker->setMinimumWidth(picker->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 48);
   return picker;
 }
 
