@@ -25,7 +25,7 @@ constexpr std::string_view kUsage =
     "PROCESS OPTIONS:\n"
     "  --align-last NNNNN  --remove-delimiters  --remove-eof  --remove-tabs\n"
     "  --trim-line-ends  --recount-comments  --skip-deleted  --remove-forum-headers\n"
-    "  --numbers FROM..TO (default 00001..65000) | --dates FROM..TO\n"
+    "  --numbers FROM..TO (default 00001..65000) | --dates FROM..TO  -D|--delimiters\n"
     "\n"
     "Exit status: 0 done, 1 the run ended with an error, 2 wrong usage.\n";
 

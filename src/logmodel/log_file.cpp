@@ -20,9 +20,10 @@ bool LogFile::TryRead(const std::string& path, LogFile& out) {
     ::close(fd);
     return false;
   }
-  // Regular files are read at their size; pipes and the like until their end.
-  size_t capacity = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
-  if (capacity == 0) capacity = 1 << 16;
+  // Regular files are read at their size (one byte more, so that the end is
+  // seen without growing the buffer); pipes and the like until their end.
+  size_t capacity = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) + 1 : 0;
+  if (capacity <= 1) capacity = 1 << 16;
   std::unique_ptr<char[]> data(new char[capacity]);
   size_t size = 0;
   for (;;) {

@@ -1,6 +1,10 @@
 #pragma once
 // The post statistics report: the ranking of participants and the
 // distribution graphs.
+#include <vector>
+
+#include "logmodel/message_record.h"
+#include "reports/rank.h"
 #include "reports/report_sink.h"
 #include "reports/run_context.h"
 
@@ -16,5 +20,23 @@ struct StatsOptions {
 
 // Runs the whole report over the ticked files of `run`.
 void MakeMesCount(const RunContext& run, const StatsOptions& options, ReportSink& sink);
+
+// The order of a ranking list: pointers to its records, sorted in place.
+using RankOrder = std::vector<RankRecord*>;
+
+// Each sorts by one key, largest first, with the list sort, and writes that
+// key's competition rank (equal keys share the best rank: 1, 1, 3).
+// MakeOrderRankAve computes Average first.
+void MakeOrderRankChar(RankOrder& order);
+void MakeOrderRankMes(RankOrder& order);
+void MakeOrderRankAve(RankOrder& order);
+
+// Ranks three ways: by average, then by posts and characters (characters
+// order) or by characters and posts (posts order). The order of equal keys
+// depends on this sequence of sorts. Leaves the list in the mode's order.
+void SortRank(RankOrder& order, bool by_posts);
+
+// The longest-message record before any message is counted.
+MessageRecord InitialMaxMessage();
 
 }  // namespace fenrik

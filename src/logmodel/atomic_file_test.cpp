@@ -1,0 +1,93 @@
+#include "logmodel/atomic_file.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "logmodel/fenrik_error.h"
+#include "logmodel/messages.h"
+
+namespace fenrik {
+namespace {
+
+class AtomicFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/fenrik-atomic-XXXXXX";
+    dir_ = mkdtemp(pattern);
+  }
+  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static void WriteRaw(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+  }
+  int EntryCount() const {
+    int n = 0;
+    DIR* d = opendir(dir_.c_str());
+    while (dirent* e = readdir(d)) n += e->d_name[0] != '.' || (e->d_name[1] != '\0' && e->d_name[1] != '.');
+    closedir(d);
+    return n;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(AtomicFileTest, ReplacesContentAndKeepsPermissions) {
+  WriteRaw(Path("ids.txt"), "old");
+  chmod(Path("ids.txt").c_str(), 0640);
+  WriteFileAtomically(Path("ids.txt"), "ids.txt", "new content");
+  EXPECT_EQ(Read(Path("ids.txt")), "new content");
+  struct stat st;
+  stat(Path("ids.txt").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(EntryCount(), 1);  // no temporary file left
+}
+
+TEST_F(AtomicFileTest, AbandonedWriteLeavesTheOldFileWhole) {
+  WriteRaw(Path("out.log"), "precious");
+  {
+    AtomicFileWriter writer(Path("out.log"), "out.log");
+    writer.Write("half of it");
+  }  // no Commit: the run failed
+  EXPECT_EQ(Read(Path("out.log")), "precious");
+  EXPECT_EQ(EntryCount(), 1);
+}
+
+TEST_F(AtomicFileTest, SymbolicLinkStaysALink) {
+  WriteRaw(Path("target.txt"), "old");
+  ASSERT_EQ(symlink("target.txt", Path("link.txt").c_str()), 0);
+  WriteFileAtomically(Path("link.txt"), "link.txt", "through the link");
+  struct stat st;
+  lstat(Path("link.txt").c_str(), &st);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Read(Path("target.txt")), "through the link");
+}
+
+TEST_F(AtomicFileTest, FailuresReportTheSystemsMessage) {
+  try {
+    WriteFileAtomically(Path("missing/folder/x.txt"), "x.txt", "data");
+    FAIL();
+  } catch (const FenrikError& e) {
+    EXPECT_EQ(e.message(), CannotCreateMessage("x.txt"));
+  }
+  // A full disk: the device is written directly and the error is not swallowed.
+  EXPECT_THROW(WriteFileAtomically("/dev/full", "/dev/full", std::string(1 << 16, 'x')), FenrikError);
+  EXPECT_THROW(WriteFileAtomically(dir_, "dir", "data"), FenrikError);  // a folder
+}
+
+}  // namespace
+}  // namespace fenrik
