@@ -1,9 +1,18 @@
-// fenrik-cli tree.
+// fenrik-cli tree: the title tree.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/title_layout_option.h"
+#include "reports/title_tree.h"
 
 namespace fenrik::cli {
 
-int RunTree(const Args&) { throw UsageError("tree: not built yet"); }
+int RunTree(const Args& args) {
+  const auto specs = WithOptions(CommonOptionSpecs(), {{"--layout", "", true}});
+  CommandLine line(args, specs);
+  OutputOptions output = ReadOutputOptions(line);
+  const TitleLayout layout = ReadLayoutOption(line);
+  RunContext run = ReadRunContext(line, output);
+  return RunWithSink(output, [&](ConsoleSink& sink) { MakeTitleTree(run, layout, sink); });
+}
 
 }  // namespace fenrik::cli

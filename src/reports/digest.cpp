@@ -1,11 +1,178 @@
 #include "reports/digest.h"
 
-#include "logmodel/fenrik_error.h"
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "logmodel/date_time.h"
+#include "logmodel/int_text.h"
+#include "logmodel/make_mes_list.h"
+#include "logmodel/text_format.h"
+#include "reports/aggregation_period.h"
+#include "reports/known_id_lines.h"
+#include "reports/message_order.h"
+#include "reports/rank.h"
+#include "reports/thread_building.h"
 
 namespace fenrik {
+namespace {
 
-void MakeDigest(const RunContext&, const KnownIdFile&, ReportSink&) {
-  throw FenrikError("digest: not built yet");
+// Bytes `from` (1-based) .. from+count-1 of `line`, cut at its end.
+std::string_view Chars(std::string_view line, size_t from, size_t count) {
+  if (from > line.size()) return {};
+  return line.substr(from - 1, count);
+}
+
+// The two lines of every listed thread start whose entry passes `wanted`.
+template <typename Wanted>
+void AppendThreadStarts(const ThreadList& threads, const std::vector<int32_t>& comments, ReportSink& sink,
+                        Wanted wanted) {
+  std::string line;
+  for (size_t i = 0; i < threads.size(); ++i) {
+    const MessageRecord& record = *threads[i];
+    if (!wanted(record) || IsSysopDeleted(record)) continue;
+    line.clear();
+    AppendFormat(line, "%.5d %s %-16s %s",
+                 {record.Number, record.Id.view(), record.Handle.view(), record.Title.view()});
+    sink.AppendLine(line);
+    line.assign("                        コメント数 :");
+    AppendFormat(line, "%5d 件", {comments[i]});
+    sink.AppendLine(line);
+  }
+}
+
+// The ID lines added for this file whose first message lies in the period,
+// as "#nnnnn yyyy/mm/dd hh:nn ID handle".
+void AppendNewParticipants(const KnownIdLines& lines, size_t first_new, const AggregationPeriod& period,
+                           ReportSink& sink) {
+  const bool by_date = period.Mode == 1;
+  DateTime from, to_next_day;
+  int32_t num_from = 0, num_to = 0;
+  if (by_date) {
+    from = ParseDateTime(period.DateFrom);
+    to_next_day = ParseDateTime(period.DateTo).AddDays(1);
+  } else {
+    num_from = StrToInt(period.NumFrom);
+    num_to = StrToInt(period.NumTo);
+  }
+  for (size_t i = first_new; i < lines.size(); ++i) {
+    const std::string_view line = lines.line(i);
+    if (line.starts_with(";")) continue;
+    if (Chars(line, 1, 8) == kDeletedMarker) continue;
+    const auto number = TryStrToInt(Chars(line, 10, 5));
+    const auto posted = TryParseDateTime(Chars(line, 16, 16));
+    if (!number || !posted) continue;
+    if (by_date) {
+      if (*posted < from || *posted > to_next_day) continue;
+    } else if (*number < num_from || *number > num_to) {
+      continue;
+    }
+    std::string text = "#";
+    text.append(Chars(line, 10, 6));
+    text.append(Chars(line, 16, 17));
+    text.append(Chars(line, 1, 9));
+    text.append(Chars(line, 33, 16));
+    sink.AppendLine(text);
+  }
+}
+
+}  // namespace
+
+void MakeDigest(const RunContext& run, const KnownIdFile& known_ids, ReportSink& sink) {
+  const InPeriod in_period(run.period);
+  const DateTime no_earliest = run.now.Date().AddDays(10);
+  const DateTime no_latest = *DateTime::FromParts(1987, 4, 1);
+  MessageList messages;
+  ThreadList threads;
+  KnownIdLines lines;
+  RankList participants;
+  for (const LogFileEntry& entry : run.files) {
+    if (!entry.ticked) continue;
+    sink.SetStatus(entry.text + "のダイジェストを出力...");
+    FreeMesList(messages);
+    MakeMesList(messages, entry.path, entry.text, run.delimiter_switch);
+    if (messages.empty()) continue;
+    std::vector<MessageRecord*> sorted = PointersOf(messages);
+    SortByNumber(sorted);
+
+    lines.Clear();
+    if (known_ids.enabled) lines.Load(known_ids);
+    const size_t first_new = lines.size();
+    AddUnseenIds(lines, entry.text, run.now, sorted);
+
+    RemoveDuplicateNumbers(sorted);
+    participants.clear();
+    {
+      // The participants are counted over the file's records once each.
+      MessageList distinct;
+      distinct.reserve(sorted.size());
+      for (const MessageRecord* record : sorted) distinct.push_back(*record);
+      MessageRecord longest;
+      MakeRank(distinct, in_period, participants, longest);
+    }
+
+    sink.AppendLine("");
+    sink.AppendLine("【" + entry.text + " ダイジェスト】");
+    sink.AppendLine("【ルート発言一覧】");
+
+    in_period.ConvertAll();
+    int32_t lowest = 65001, highest = 0;
+    DateTime earliest = no_earliest, latest = no_latest;
+    int32_t in_period_count = 0, sysop_deleted = 0, author_deleted = 0;
+    size_t kept = 0;
+    for (MessageRecord* record : sorted) {
+      if (!in_period(*record)) continue;
+      sorted[kept++] = record;
+      ++in_period_count;
+      if (IsSysopDeleted(*record)) ++sysop_deleted;
+      if (IsAuthorDeleted(*record)) ++author_deleted;
+      lowest = std::min(lowest, record->Number);
+      highest = std::max(highest, record->Number);
+      if (earliest > record->PostedAt) earliest = record->PostedAt;
+      if (latest < record->PostedAt) latest = record->PostedAt;
+    }
+    sorted.resize(kept);
+
+    threads.clear();
+    const std::string split_prefix = entry.text + " を分析、集計中:";
+    SplitThreadRoots(sorted, threads, [&](int percent) {
+      sink.SetStatus(split_prefix + std::to_string(percent) + "％");
+    });
+    const std::string place_prefix = entry.text + "のダイジェストを出力 : ";
+    PlaceComments(sorted, threads, [&](int percent) {
+      sink.SetStatus(place_prefix + std::to_string(percent) + "％");
+    });
+    sink.SetStatus(entry.text + "のダイジェストを表示中...");
+
+    // For every entry, how many entries right after it are not at level 0.
+    std::vector<int32_t> comments(threads.size(), 0);
+    for (size_t i = threads.size(); i-- > 1;)
+      comments[i - 1] = threads[i]->TreeLevel != 0 ? comments[i] + 1 : 0;
+
+    AppendThreadStarts(threads, comments, sink,
+                       [](const MessageRecord& r) { return r.CommentTo == 0; });
+    sink.AppendLine("");
+    sink.AppendLine("【集計期間以前から引き続きの話題一覧】");
+    AppendThreadStarts(threads, comments, sink,
+                       [](const MessageRecord& r) { return r.CommentTo != 0 && r.TreeLevel == 0; });
+    if (in_period.active()) {
+      sink.AppendLine("");
+      sink.AppendLine("【期間内に新たに参加された人一覧】");
+      AppendNewParticipants(lines, first_new, run.period, sink);
+    }
+    sink.AppendLine("");
+    sink.AppendLine("【集計期間】");
+    sink.AppendLine(Format("   #%.5d ～ #%.5d ", {lowest, highest}));
+    sink.AppendLine("       " + FormatDateTime("yyyy/mm/dd hh:nn", earliest) + " ～ " +
+                    FormatDateTime("yyyy/mm/dd hh:nn", latest));
+    sink.AppendLine(Format("      《期間内総発言者数》%5d 人", {static_cast<long long>(participants.size())}));
+    sink.AppendLine(Format("      《期間内総発言数》  %5d 発言", {in_period_count}));
+    sink.AppendLine(Format("      《削除発言数》 発言者削除:%5d 件  SYSOP削除:%5d 件",
+                           {author_deleted, sysop_deleted}));
+    sink.AppendLine("");
+    if (known_ids.enabled) lines.Save(known_ids);
+  }
+  sink.SetStatus("");
 }
 
 }  // namespace fenrik

@@ -1,13 +1,71 @@
 #include "reports/title_list.h"
 
-#include "logmodel/fenrik_error.h"
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "logmodel/make_mes_list.h"
+#include "logmodel/text_format.h"
+#include "reports/aggregation_period.h"
+#include "reports/message_order.h"
+#include "reports/title_rows.h"
 
 namespace fenrik {
 
-void MakeTitleList(const RunContext&, TitleLayout, ReportSink&) {
-  throw FenrikError("titles: not built yet");
+void MakeTitleList(const RunContext& run, TitleLayout layout, ReportSink& sink) {
+  const InPeriod in_period(run.period);
+  MessageList messages;
+  std::string row;
+  for (const LogFileEntry& entry : run.files) {
+    if (!entry.ticked) continue;
+    sink.SetStatus(entry.text + " を出力中...");
+    FreeMesList(messages);
+    MakeMesList(messages, entry.path, entry.text, run.delimiter_switch);
+    if (messages.empty()) continue;
+    sink.AppendLine("");
+    sink.AppendLine("《" + entry.text + "》");
+    sink.AppendLine(TitleHeaderLine(layout));
+    std::vector<MessageRecord*> sorted = PointersOf(messages);
+    SortByNumber(sorted);
+    CountCommentsInWindow(sorted);
+    for (const MessageRecord* record : sorted) {
+      if (!in_period(*record)) continue;
+      row.clear();
+      if (layout == TitleLayout::kNifty) {
+        AppendFormat(row, " %5d %8s ", {record->Number, record->Id.view()});
+        AppendNiftyRowTail(row, *record);
+      } else {
+        AppendBrowseRow(row, *record);
+      }
+      sink.AppendLine(row);
+    }
+  }
+  sink.SetStatus("");
 }
 
-void CountCommentsInWindow(std::vector<MessageRecord*>&) {}
+void CountCommentsInWindow(std::vector<MessageRecord*>& sorted) {
+  const size_t n = sorted.size();
+  // Every comment-to reference with its position, grouped by the number it
+  // names and rising by position within a group. The records examined for
+  // the record at i are those at i+1 .. end-1, where `end` is the first
+  // position whose number lies more than 998 above; the count is the number
+  // of references to it among them.
+  std::vector<std::pair<int32_t, uint32_t>> references;
+  references.reserve(n);
+  for (size_t i = 0; i < n; ++i) references.emplace_back(sorted[i]->CommentTo, static_cast<uint32_t>(i));
+  std::sort(references.begin(), references.end());
+  size_t end = 0;
+  for (size_t i = 0; i < n; ++i) {
+    MessageRecord& record = *sorted[i];
+    if (end < i + 1) end = i + 1;
+    while (end < n && int64_t{sorted[end]->Number} - record.Number <= 998) ++end;
+    auto from = std::lower_bound(references.begin(), references.end(),
+                                 std::make_pair(record.Number, static_cast<uint32_t>(i + 1)));
+    auto to = std::lower_bound(references.begin(), references.end(),
+                               std::make_pair(record.Number, static_cast<uint32_t>(end)));
+    record.CommentCount = static_cast<int32_t>(to - from);
+  }
+}
 
 }  // namespace fenrik

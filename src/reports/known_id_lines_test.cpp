@@ -1,0 +1,156 @@
+#include "reports/known_id_lines.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "logmodel/fenrik_error.h"
+#include "reports/message_order.h"
+#include "reports/title_test_sink.h"
+
+namespace fenrik {
+namespace {
+
+using title_testing::ReadWhole;
+using title_testing::ScratchFolder;
+using Lines = std::vector<std::string>;
+
+Lines AllLines(const KnownIdLines& lines) {
+  Lines out;
+  for (size_t i = 0; i < lines.size(); ++i) out.emplace_back(lines.line(i));
+  return out;
+}
+
+TEST(KnownIdLines, LoadsEveryLineEndAndSavesWithCrLf) {
+  ScratchFolder folder;
+  struct Case {
+    std::string bytes;
+    Lines lines;
+    std::string saved;
+  } cases[] = {
+      {"a\rb\nc\r\nd", {"a", "b", "c", "d"}, "a\r\nb\r\nc\r\nd\r\n"},
+      {"x\n\n", {"x", ""}, "x\r\n\r\n"},
+      {"a\n\rb\r\n", {"a", "", "b"}, "a\r\n\r\nb\r\n"},
+      {"", {}, ""},
+      {std::string("ABC00001 \0\x1a tail\r\n", 18), {std::string("ABC00001 \0\x1a tail", 16)},
+       std::string("ABC00001 \0\x1a tail\r\n", 18)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved);
+    FileName file{folder.Write("ids.txt", c.bytes), "ids.txt"};
+    KnownIdLines lines;
+    lines.Load(file);
+    EXPECT_EQ(AllLines(lines), c.lines);
+    lines.Save(file);
+    EXPECT_EQ(ReadWhole(file.path), c.saved);
+  }
+}
+
+TEST(KnownIdLines, AnIdIsListedWhenItEqualsTheFirstEightBytesOfALine) {
+  KnownIdLines lines;
+  lines.Append("; - a.log- 1998/05/01 09:30");
+  lines.Append("ABC12345 00001 1998/04/01 12:00 ぽち");
+  lines.Append("short");
+  lines.Append("");
+  struct Case {
+    const char* id;
+    bool listed;
+  } cases[] = {
+      {"ABC12345", true}, {"abc12345", false}, {"ABC1234", false}, {"ABC123456", false},
+      {"short", true},    {"shor", false},     {"; - a.lo", true}, {"", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lines.Lists(c.id), c.listed) << c.id;
+  lines.Clear();
+  EXPECT_FALSE(lines.Lists(""));
+  EXPECT_EQ(lines.size(), 0u);
+}
+
+TEST(KnownIdLines, AddUnseenIdsAppendsAMarkerAndOneLinePerNewId) {
+  MessageList messages;
+  auto add = [&](int32_t number, const char* id, const char* handle, int day) {
+    MessageRecord r;
+    r.Number = number;
+    r.Id = id;
+    r.Handle = handle;
+    r.PostedAt = *DateTime::FromParts(1998, 4, day, 12, 5);
+    messages.push_back(r);
+  };
+  add(30, "ABC00001", "ぽち", 3);  // a later message of an ID met below
+  add(12, "ABC00001", "ぽちぽち", 1);
+  add(20, "********", "", 2);
+  add(21, "********", "", 2);
+  add(25, "XYZ00009", "known", 2);
+  add(26, "DEF00002", "とても長いハンドル名", 2);
+  std::vector<MessageRecord*> sorted = PointersOf(messages);
+  SortByNumber(sorted);
+  KnownIdLines lines;
+  lines.Append("XYZ00009 00001 1990/01/01 00:00 earlier");
+  std::vector<size_t> progress;
+  AddUnseenIds(lines, "a.log", *DateTime::FromParts(1998, 5, 1, 9, 7), sorted,
+               [&](size_t k) { progress.push_back(k); });
+  EXPECT_EQ(AllLines(lines), (Lines{
+                                 "XYZ00009 00001 1990/01/01 00:00 earlier",
+                                 "; - a.log- 1998/05/01 09:07",
+                                 "ABC00001 00012 1998/04/01 12:05 ぽちぽち",
+                                 "******** 00020 1998/04/02 12:05 ",
+                                 "DEF00002 00026 1998/04/02 12:05 とても長いハンドル",
+                             }));
+  EXPECT_EQ(progress, (std::vector<size_t>{0, 1, 2, 3, 4, 5}));
+}
+
+// A known-ID file whose name fills the folder entry: no temporary file can
+// be made beside it, whoever runs the test.
+TEST(KnownIdLines, AFailedSaveLeavesTheOldFileWhole) {
+  ScratchFolder folder;
+  const std::string old_content = "OLD00001 00001 1990/01/01 00:00 old\r\nOLD00002 00002 1990/01/01 00:00\r\n";
+  FileName file{folder.Write(std::string(250, 'k'), old_content), "kkk"};
+  KnownIdLines lines;
+  lines.Load(file);
+  lines.Append("NEW00003 00003 1998/04/01 00:00 new");
+  try {
+    lines.Save(file);
+    ADD_FAILURE() << "no error";
+  } catch (const FenrikError& error) {
+    EXPECT_EQ(error.message(), "ﾌｧｲﾙ kkk を作成できません");
+  }
+  EXPECT_EQ(ReadWhole(file.path), old_content);
+}
+
+TEST(KnownIdLines, AFolderWithoutWritePermissionLeavesTheOldFileWhole) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+  ScratchFolder folder;
+  const std::string old_content = "OLD00001 00001 1990/01/01 00:00 old\r\n";
+  FileName file{folder.Write("ids.txt", old_content), "ids.txt"};
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
+  KnownIdLines lines;
+  lines.Load(file);
+  lines.Append("NEW00003 00003 1998/04/01 00:00 new");
+  EXPECT_THROW(lines.Save(file), FenrikError);
+  ::chmod(folder.path().c_str(), 0755);
+  EXPECT_EQ(ReadWhole(file.path), old_content);
+}
+
+TEST(KnownIdLines, SavingKeepsALinkAndThePermissionBits) {
+  ScratchFolder folder;
+  const std::string target = folder.Write("real.txt", "A\n");
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  const std::string link = folder.path() + "/ids.txt";
+  ASSERT_EQ(::symlink("real.txt", link.c_str()), 0);
+  FileName file{link, "ids.txt"};
+  KnownIdLines lines;
+  lines.Load(file);
+  lines.Append("B");
+  lines.Save(file);
+  struct stat st;
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadWhole(target), "A\r\nB\r\n");
+}
+
+}  // namespace
+}  // namespace fenrik

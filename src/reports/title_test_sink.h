@@ -1,0 +1,112 @@
+#pragma once
+// Test helpers of the title reports: a sink that records what a report
+// writes, forum log fixtures built from a few fields, and a scratch folder.
+// Included only by tests compiled with CP932 literals.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "logmodel/text_format.h"
+#include "reports/report_sink.h"
+#include "reports/run_context.h"
+
+namespace fenrik::title_testing {
+
+class RecordingSink : public ReportSink {
+ public:
+  void AppendLine(std::string_view line) override { lines.emplace_back(line); }
+  void SetStatus(std::string_view text) override { statuses.emplace_back(text); }
+
+  std::vector<std::string> lines;
+  std::vector<std::string> statuses;
+};
+
+// One message of a fixture log.
+struct LogMessage {
+  int number;
+  std::string id = "ABC00001";
+  std::string handle = "ぽち";
+  std::string title = "題名";
+  std::string posted = "98/04/01 12:34";  // "yy/mm/dd hh:nn"
+  int comment_to = 0;                       // 0: no comment-to part
+};
+
+// The header line, the date line and one body line of every message, CR LF.
+inline std::string LogText(const std::vector<LogMessage>& messages) {
+  std::string text = "- FSAMPLE MES(3):雑談 98/04/01 -\r\n";
+  for (const LogMessage& m : messages) {
+    text += Format("%.5d/%.5d %s  %-16s %s\r\n", {m.number, 65000, m.id, m.handle, m.title});
+    text += "(12)   " + m.posted;
+    if (m.comment_to != 0) text += Format("  %.5dへのコメント", {m.comment_to});
+    text += "\r\n本文です。\r\n";
+  }
+  return text;
+}
+
+// A folder of its own under the system's temporary folder, removed with
+// everything in it at the end.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "fenrik-title-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+  // Writes `bytes` to the file `name` of the folder; returns its path.
+  std::string Write(const std::string& name, std::string_view bytes) const {
+    const std::string file = path_ + "/" + name;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return file;
+  }
+
+ private:
+  std::string path_;
+};
+
+// A steady clock in seconds (<chrono> cannot be compiled with CP932 literals).
+inline double MonotonicSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+inline std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A ticked entry whose text is its name (the path without the folder).
+inline LogFileEntry Entry(const std::string& path) {
+  LogFileEntry entry;
+  entry.path = path;
+  entry.text = path.substr(path.rfind('/') + 1);
+  entry.ticked = true;
+  return entry;
+}
+
+// A run over `files` with the clock at 1998/05/01 09:30 and the start-up
+// period values (no period set).
+inline RunContext RunOver(std::vector<LogFileEntry> files) {
+  RunContext run;
+  run.now = *DateTime::FromParts(1998, 5, 1, 9, 30);
+  run.period = AggregationPeriod::Defaults(run.now);
+  run.files = std::move(files);
+  return run;
+}
+
+}  // namespace fenrik::title_testing
