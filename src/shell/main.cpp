@@ -1,0 +1,33 @@
+// fenrik: the desktop program.
+#include <QApplication>
+#include <QFileInfo>
+
+#include "components/single_instance.h"
+#include "components/user_prompts.h"
+#include "shell/about_box.h"
+#include "shell/main_window.h"
+#include "shell/screenshot.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("fenrik"));
+  QApplication::setWindowIcon(fenrik::ApplicationIcon());
+  const QStringList arguments = QApplication::arguments().mid(1);
+
+  // A second start hands its log files to the first and ends before any
+  // window shows or any setting is read.
+  fenrik::TSingleInstance guard;
+  guard.SetUniqueName(QStringLiteral("Ident7566"));
+  guard.SetDupInstAction(fenrik::diActivateFirst);
+  QStringList handed_over;
+  for (const QString& argument : arguments)
+    if (!argument.startsWith(QLatin1Char('-'))) handed_over << QFileInfo(argument).absoluteFilePath();
+  if (!guard.Claim(handed_over)) return 0;
+
+  fenrik::QtUserPrompts prompts;
+  fenrik::TForm1 form(prompts, arguments);
+  QObject::connect(&guard, &fenrik::TSingleInstance::FilesReceived, &form, &fenrik::TForm1::AcceptHandedOverFiles);
+  form.show();
+  fenrik::ScheduleScreenshotIfAsked(form);
+  return app.exec();
+}

@@ -1,0 +1,222 @@
+#pragma once
+// TForm1, the main window: the log file list, the kind of work, the run
+// dispatcher, the result view, the menus and the state the reports read.
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <string>
+
+#include "reports/aggregation_period.h"
+#include "reports/report_sink.h"
+#include "reports/run_context.h"
+
+class QAction;
+class QActionGroup;
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+
+namespace fenrik {
+
+class HelpWindow;
+class TEditor;
+class TFileDrop;
+class UserPrompts;
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // `arguments` is the command line without the program name.
+  explicit TForm1(UserPrompts& prompts, const QStringList& arguments = {}, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The texts of the window that other parts compare against.
+  static QString Caption();          // the window caption
+  static QString DefaultAppTitle();  // "FENRIK 発言集計/タイトルリスト作成 "
+  static QString BusyTitle();        // "Fenrik 集計中..."
+  static QString DoneTitle();        // "Fenrik 集計完了！"
+  static QString NoTickMessage();    // "集計対象がチェックされていません"
+
+  // --- The log file list ---
+  // Appends an unticked entry unless one equal to it without regard to case
+  // is listed. True when added.
+  bool AddLogFile(const QString& path);
+  // Appends without the duplicate test (entries restored from the settings).
+  void RestoreLogFile(const QString& path);
+  // The file-count label: "%3d Files".
+  void UpdateFileCount();
+  int FileCount() const;
+  QString FileAt(int index) const;
+  bool TickedAt(int index) const;
+  void SetTicked(int index, bool ticked);
+  QStringList Files() const;
+  // A log file named on the command line or handed over by a second start:
+  // added when it is not the program itself, exists and is not listed yet.
+  void AddCommandLineFile(const QString& path);
+
+  // --- State the reports read ---
+  AggregationPeriod& Period() { return period_; }
+  const AggregationPeriod& Period() const { return period_; }
+  KnownIdFile& KnownIds() { return known_ids_; }
+  const KnownIdFile& KnownIds() const { return known_ids_; }
+  bool DelimiterSwitch() const { return delimiter_switch_; }
+  void SetDelimiterSwitch(bool on) { delimiter_switch_ = on; }
+  bool MinimizeWhileRunning() const { return minimize_while_running_; }
+  bool RestoreWhenDone() const { return restore_when_done_; }
+  // Sets both minimise flags, their ticks and the run button's hint (the
+  // options window applies them this way).
+  void SetMinimizeOptions(bool minimize, bool restore);
+  QString AirCraftFolder() const { return aircraft_folder_; }
+  void SetAirCraftFolder(const QString& folder) { aircraft_folder_ = folder; }
+  // The run context of a report: the list with its ticks, the period, the
+  // clock, the delimiter switch.
+  RunContext MakeRunContext() const;
+  // Shows a period text (CP932) in `Kikan`.
+  void SetKikanText(const std::string& cp932);
+  // Ticks `KikanN`, `KikanD` or `KikanM` for `mode` 0, 1 or 2; other modes
+  // leave the ticks as they are.
+  void TickKikan(int mode);
+
+  // The kind of work, 0-4.
+  int Kind() const;
+  void SetKind(int kind);
+
+  // The application title: on this platform the title the window shows while
+  // it is minimised (its task-bar entry).
+  QString ApplicationTitle() const { return app_title_; }
+  void SetApplicationTitle(const QString& title);
+
+  TEditor* Editor() const { return Editor1; }
+  UserPrompts& Prompts() const { return prompts_; }
+
+  // Wraps the call of a report with the busy state and the error box; the
+  // body gets the sink of the result view and status bar.
+  void RunReport(const std::function<void(ReportSink&)>& body);
+  // The status bar text, painted at once.
+  void SetStatusText(const QString& text);
+
+  // --- Controls (their form names) ---
+  QListWidget* CheckListBox1 = nullptr;
+  QLabel* Label3 = nullptr;
+  QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr,
+              *Button5 = nullptr, *Button6 = nullptr;
+  QPushButton *BitBtn7 = nullptr, *BitBtn5 = nullptr;
+  QGroupBox* RadioGroup1 = nullptr;
+  QButtonGroup* RadioGroup1Buttons = nullptr;
+  QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtn3 = nullptr, *BitBtn4 = nullptr,
+              *BitBtn6 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Kikan = nullptr;
+  TEditor* Editor1 = nullptr;
+  QStatusBar* StatusBar1 = nullptr;
+  TFileDrop* FileDrop1 = nullptr;
+
+  // --- Menu items ---
+  QAction *AirCraft971 = nullptr, *F2 = nullptr, *S1 = nullptr, *Exit1 = nullptr;
+  QAction *Cancel1 = nullptr, *SelectAll1 = nullptr, *ClearAll1 = nullptr, *Delete1 = nullptr,
+          *Sort1 = nullptr, *DeleteAll1 = nullptr;
+  QAction *G1 = nullptr, *O1 = nullptr, *N10 = nullptr, *T2 = nullptr, *D1 = nullptr, *P1 = nullptr,
+          *N17 = nullptr, *I1 = nullptr;
+  QAction *SyukeModeC = nullptr, *SyukeModeS = nullptr;
+  QAction *OptD = nullptr, *OptM = nullptr, *OptH = nullptr, *OptW = nullptr;
+  QAction *KikanN = nullptr, *KikanD = nullptr, *KikanM = nullptr;
+  QAction *NiftyModeN1 = nullptr, *BrowseModeB1 = nullptr, *NiftyModeN2 = nullptr, *BrowseModeB2 = nullptr;
+  QAction *OptMini = nullptr, *OptRest = nullptr;
+  QAction *Help2 = nullptr, *K1 = nullptr, *ABOUT1 = nullptr;
+
+ public slots:
+  // Run dispatcher and the run menu items.
+  void BitBtn1Click();
+  void G1Click();
+  void N10Click();
+  void T2Click();
+  void D1Click();
+  void P1Click();
+  // Known-ID list command.
+  void I1Click();
+  // Minimise options.
+  void OptMiniClick();
+  void OptRestClick();
+  // Edit-mode toggle and Save.
+  void BitBtn4Click();
+  void BitBtn2Click();
+  // Period commands and the options window.
+  void KikanNClick();
+  void KikanDClick();
+  void KikanMClick();
+  void O1Click();
+  // The AirCraft 97 forum folder picker.
+  void AirCraft971Click();
+  // Help and version.
+  void Help2Click();
+  void K1Click();
+  void ABOUT1Click();
+  // Closing.
+  void Exit1Click();
+  // File list commands.
+  void Button1Click();  // untick the selected entry
+  void Button2Click();  // tick every entry
+  void Button3Click();  // untick every entry
+  void Button4Click();  // remove the selected entry
+  void Button5Click();  // sort
+  void Button6Click();  // remove every entry
+  void BitBtn7Click();  // add by file dialog
+  // Files handed over by a second start.
+  void AcceptHandedOverFiles(const QStringList& files);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildMenus();
+  // Start-up state: reset, (settings), period text, command line, kind 0,
+  // file count.
+  void StartUp(const QStringList& arguments);
+  // Hooks of the settings file: read at start-up, written at shutdown.
+  void LoadSettings();
+  void SaveSettings();
+  void ApplyCommandLine(const QStringList& arguments);
+  // The kind-4 branch of the dispatcher: the log processing window.
+  void RunLogProcessing();
+  // FormPaint: puts the default application title back.
+  void FormPaint();
+  int SelectedIndex() const;
+  void OpenSelected();
+  void FileDrop1FileDrop(TFileDrop* sender, int num, const QStringList& files, int x, int y);
+  void SetRunHint();
+  void RemoveAt(int index);
+  // The selected entry's path as it stands in the list.
+  QString Folded(const QString& path) const;
+  QListWidgetItem* NewEntry(const QString& path);
+
+  UserPrompts& prompts_;
+  AggregationPeriod period_;
+  KnownIdFile known_ids_;
+  bool delimiter_switch_ = false;
+  bool minimize_while_running_ = false;
+  bool restore_when_done_ = false;
+  QString aircraft_folder_;
+  QString app_title_;
+  QHash<QString, int> folded_counts_;  // case-folded path -> entries
+  QString save_dialog_file_;           // last file the save dialog returned
+  QString open_dialog_file_;           // last file the open dialog returned
+  QAction* kikan_ticked_ = nullptr;    // the period item the program ticked last
+  QPointer<HelpWindow> help_;
+  bool running_ = false;
+};
+
+}  // namespace fenrik

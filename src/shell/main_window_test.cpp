@@ -1,0 +1,577 @@
+// The main window: the run dispatcher, the minimise options, the result
+// view's keys and Save, and the log file list.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QLineEdit>
+#include <QUrl>
+
+#include "components/fake_user_prompts.h"
+#include "components/file_drop.h"
+#include "logmodel/cp932.h"
+#include "logmodel/fenrik_error.h"
+#include "shell/help_window.h"
+#include "shell/main_window.h"
+#include "shell/result_view.h"
+
+using namespace fenrik;
+
+namespace {
+
+std::string Cp932(const QString& text) {
+  return *Utf16ToCp932(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), text.size()));
+}
+
+QString ViewText(TForm1& form) {
+  form.Editor1->Flush();
+  return form.Editor1->toPlainText();
+}
+
+void Drop(QWidget* target, const QStringList& paths) {
+  QList<QUrl> urls;
+  for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+  QMimeData data;
+  data.setUrls(urls);
+  QWidget* surface = target;
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(target)) surface = area->viewport();
+  // As the desktop delivers it: the drag enters, then drops.
+  QDragEnterEvent enter(QPoint(10, 12), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(surface, &enter);
+  QDropEvent drop(QPointF(10, 12), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(surface, &drop);
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<FakeUserPrompts> prompts_;
+  std::unique_ptr<TForm1> form_;
+
+  QString MakeFile(const QString& name, const QByteArray& content = "x") {
+    const QString path = dir_.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot create %s", qPrintable(path));
+    file.write(content);
+    return path;
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    // Nothing of the tests may touch the user's own settings or instance.
+    qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_RUNTIME_DIR", dir_.filePath(QStringLiteral("runtime")).toUtf8());
+  }
+
+  void init() {
+    prompts_ = std::make_unique<FakeUserPrompts>();
+    form_ = std::make_unique<TForm1>(*prompts_);
+  }
+
+  void cleanup() {
+    form_.reset();
+    prompts_.reset();
+  }
+
+  void startsAsDesigned() {
+    TForm1& form = *form_;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.windowTitle(), TForm1::Caption());
+    QCOMPARE(form.centralWidget()->height() + form.statusBar()->height(), 408);
+    QCOMPARE(form.height(), 408 + form.menuBar()->height());
+    QCOMPARE(form.width(), 632);
+    QCOMPARE(form.Kind(), 0);
+    QVERIFY(form.Editor1->ReadOnly());
+    QCOMPARE(form.Label3->text(), QStringLiteral("  0 Files"));
+    QCOMPARE(form.Kikan->text(), QStringLiteral("(なし)"));
+    QCOMPARE(form.Period().NumTo, std::string("65000"));
+    QVERIFY(form.SyukeModeC->isChecked() && !form.SyukeModeS->isChecked());
+    QVERIFY(form.KikanN->isChecked() && form.NiftyModeN1->isChecked() && form.NiftyModeN2->isChecked());
+    QVERIFY(!form.OptMini->isChecked() && !form.OptRest->isChecked());
+    QVERIFY(!form.I1->isVisible() && !form.N17->isVisible());
+    QCOMPARE(form.ApplicationTitle(), TForm1::DefaultAppTitle());
+  }
+
+  void hintsGoToTheStatusBar() {
+    TForm1& form = *form_;
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(form.Kikan, &enter);
+    QCOMPARE(form.statusBar()->currentMessage(), QStringLiteral("指定された集計の期間  ﾏｳｽｸﾘｯｸで設定できます"));
+    form.OptMini->showStatusText(&form);
+    QCOMPARE(form.statusBar()->currentMessage(), QStringLiteral("集計実行中はこのﾌｫｰﾑを最小化して隠す"));
+    QCOMPARE(form.BitBtn1->toolTip(), QStringLiteral("集計を実行します(実行中最小化しない)"));
+  }
+
+  void resultFontIsTwoColumnsPerFullWidthCharacter() {
+    const QFontMetrics metrics(form_->Editor1->font());
+    const int half = metrics.horizontalAdvance(QLatin1Char('M'));
+    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("漢字")), 4 * half);
+    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("ｱｲ")), 2 * half);
+  }
+
+  // ---------------------------------------------------------- dispatcher
+
+  void noTickBeepsAndChangesNothingElse() {
+    TForm1& form = *form_;
+    form.AddLogFile(MakeFile(QStringLiteral("a.log")));
+    form.Editor1->Lines().Add("earlier report");
+    form.SetStatusText(QStringLiteral("earlier status"));
+    form.SetKind(2);
+    form.BitBtn1Click();
+    QCOMPARE(prompts_->beeps, 1);
+    QCOMPARE(prompts_->messages, QStringList{QStringLiteral("集計対象がチェックされていません")});
+    QVERIFY(prompts_->errors.isEmpty());
+    QCOMPARE(ViewText(form), QStringLiteral("earlier report"));
+    QCOMPARE(form.statusBar()->currentMessage(), QStringLiteral("earlier status"));
+    QCOMPARE(form.Kind(), 2);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+
+  void runMenuItemsSelectTheirKind() {
+    TForm1& form = *form_;
+    const QList<QPair<QAction*, int>> items = {{form.N10, 1}, {form.T2, 2}, {form.D1, 3}, {form.G1, 0}};
+    for (const auto& [item, kind] : items) {
+      item->trigger();
+      QCOMPARE(form.Kind(), kind);
+    }
+    QCOMPARE(prompts_->beeps, 4);  // no tick each time
+  }
+
+  void kindFourNeedsNoTick() {
+    TForm1& form = *form_;
+    form.P1->trigger();  // empty list
+    QCOMPARE(form.Kind(), 4);
+    form.AddLogFile(MakeFile(QStringLiteral("b.log")));
+    form.BitBtn1Click();
+    QCOMPARE(prompts_->beeps, 0);
+    QVERIFY(prompts_->messages.isEmpty());
+    QVERIFY(prompts_->errors.isEmpty());
+  }
+
+  void minimiseOptionTicks() {
+    TForm1& form = *form_;
+    form.OptRest->trigger();  // minimising is off: nothing changes
+    QVERIFY(!form.OptRest->isChecked() && !form.RestoreWhenDone());
+
+    form.OptMini->trigger();
+    QVERIFY(form.OptMini->isChecked() && form.MinimizeWhileRunning());
+    QCOMPARE(form.BitBtn1->statusTip(), QStringLiteral("集計を実行します(実行中は最小化する)"));
+    form.OptRest->trigger();
+    QVERIFY(form.OptRest->isChecked() && form.RestoreWhenDone());
+
+    form.OptMini->trigger();  // off again unticks the other
+    QVERIFY(!form.OptMini->isChecked() && !form.MinimizeWhileRunning());
+    QVERIFY(!form.OptRest->isChecked() && !form.RestoreWhenDone());
+    QCOMPARE(form.BitBtn1->statusTip(), QStringLiteral("集計を実行します(実行中最小化しない)"));
+  }
+
+  void busyTitlesWhenMinimised() {
+    TForm1& form = *form_;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.SetMinimizeOptions(true, false);
+    QString title_during;
+    bool minimised_during = false;
+    form.RunReport([&](ReportSink& sink) {
+      sink.AppendLine("line");
+      title_during = form.ApplicationTitle();
+      minimised_during = form.isMinimized();
+    });
+    QCOMPARE(title_during, QStringLiteral("Fenrik 集計中..."));
+    QVERIFY(minimised_during);
+    QCOMPARE(prompts_->beeps, 1);
+    QVERIFY(form.isMinimized());
+    QCOMPARE(form.ApplicationTitle(), QStringLiteral("Fenrik 集計完了！"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Fenrik 集計完了！"));
+    // Restored by the user: painting puts the default title back.
+    form.showNormal();
+    form.repaint();
+    QCOMPARE(form.ApplicationTitle(), TForm1::DefaultAppTitle());
+    QCOMPARE(form.windowTitle(), TForm1::Caption());
+
+    form.SetMinimizeOptions(true, true);
+    form.RunReport([](ReportSink&) {});
+    QVERIFY(!form.isMinimized());
+    QCOMPARE(prompts_->beeps, 2);
+  }
+
+  void hourglassAndErrorEndTheRun() {
+    TForm1& form = *form_;
+    form.Editor1->Lines().Add("old");
+    Qt::CursorShape during = Qt::ArrowCursor;
+    const std::string message = Cp932(QStringLiteral("ﾌｧｲﾙ x.log は開けません"));
+    form.RunReport([&](ReportSink& sink) {
+      during = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+      sink.AppendLine(Cp932(QStringLiteral("一行目")));
+      sink.SetStatus(Cp932(QStringLiteral("集計中")));
+      sink.AppendLine("second");
+      throw FenrikError(message);
+    });
+    QCOMPARE(during, Qt::WaitCursor);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QCOMPARE(prompts_->errors, QStringList{QStringLiteral("ﾌｧｲﾙ x.log は開けません")});
+    QCOMPARE(ViewText(form), QStringLiteral("一行目\nsecond"));
+    QCOMPARE(form.statusBar()->currentMessage(), QStringLiteral("集計中"));
+  }
+
+  void missingLogEndsTheRunWithTheSystemMessage() {
+    TForm1& form = *form_;
+    const QString missing = dir_.filePath(QStringLiteral("gone.log"));
+    form.AddLogFile(missing);
+    form.Button2Click();
+    form.BitBtn1Click();
+    QCOMPARE(prompts_->errors.size(), 1);
+    QVERIFY2(prompts_->errors[0].contains(missing), qPrintable(prompts_->errors[0]));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+
+  // --------------------------------------------------------- result view
+
+  void clipboardKeysFollowReadOnly() {
+    TForm1& form = *form_;
+    TEditor* view = form.Editor1;
+    view->Lines().Add("alpha");
+    view->Flush();
+    view->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(view->toPlainText(), QStringLiteral("alpha"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("pasted"));
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("alpha"));
+
+    form.BitBtn4Click();
+    QVERIFY(!view->ReadOnly());
+    QCOMPARE(form.BitBtn4->text(), QStringLiteral("R.O(&O)"));
+    QCOMPARE(form.BitBtn4->statusTip(), QStringLiteral("集計結果表示をRead Onlyにします"));
+    view->selectAll();
+    QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(view->toPlainText(), QString());
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(view->toPlainText(), QStringLiteral("alpha"));
+    form.BitBtn4Click();
+    QCOMPARE(form.BitBtn4->text(), QStringLiteral("EDIT(&E)"));
+  }
+
+  void saveWithEmptyViewShowsNoDialog() {
+    form_->BitBtn2Click();
+    QVERIFY(prompts_->file_requests.isEmpty());
+  }
+
+  void saveWritesTheReportBytes() {
+    TForm1& form = *form_;
+    // 0xED 0x40 (an NEC duplicate) would come back as 0xFA 0x5C if re-encoded.
+    const std::string lines[] = {std::string("\xED\x40 nec"), std::string("a\tb"), std::string(),
+                                 Cp932(QStringLiteral("発言集計"))};
+    for (const std::string& line : lines) form.Editor1->Lines().Add(line);
+    const QString out = dir_.filePath(QStringLiteral("result.TXT"));
+    prompts_->file_answers.enqueue(out);
+    form.BitBtn2Click();
+    QCOMPARE(prompts_->file_requests.size(), 1);
+    const FileDialogRequest& request = prompts_->file_requests[0];
+    QCOMPARE(request.title, QStringLiteral("結果の保存"));
+    QCOMPARE(request.filters.first(), QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.TXT)"));
+    QCOMPARE(request.default_suffixes, (QStringList{"TXT", "LOG", "LST", ""}));
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    std::string expected;
+    for (const std::string& line : lines) expected += line + "\r\n";
+    QCOMPARE(file.readAll().toStdString(), expected);
+    QVERIFY(prompts_->errors.isEmpty());
+    // The next dialog starts in the folder of the file saved last.
+    prompts_->file_answers.enqueue(QString());
+    form.BitBtn2Click();
+    QCOMPARE(prompts_->file_requests[1].directory, dir_.path());
+  }
+
+  void saveEncodesEditedLinesAndRefusesWhatCp932CannotHold() {
+    TForm1& form = *form_;
+    form.Editor1->Lines().Add("\xED\x40");
+    form.Editor1->Lines().Add("keep");
+    form.BitBtn4Click();
+    TEditor* view = form.Editor1;
+    view->Flush();
+    QTextCursor cursor(view->document()->findBlockByNumber(0));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertText(QStringLiteral("漢"));
+    const QString out = dir_.filePath(QStringLiteral("edited.txt"));
+    prompts_->file_answers.enqueue(out);
+    form.BitBtn2Click();
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // The edited line is encoded from its text; the other keeps its bytes.
+    QCOMPARE(file.readAll().toStdString(), std::string("\xFA\x5C") + Cp932(QStringLiteral("漢")) + "\r\nkeep\r\n");
+    file.close();
+
+    cursor.insertText(QString::fromUtf8("\xF0\x9F\x98\x80"));  // an emoji
+    prompts_->file_answers.enqueue(out);
+    form.BitBtn2Click();
+    QCOMPARE(prompts_->errors.size(), 1);
+    QVERIFY(prompts_->errors[0].startsWith(QStringLiteral("1 行目")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().toStdString(), std::string("\xFA\x5C") + Cp932(QStringLiteral("漢")) + "\r\nkeep\r\n");
+  }
+
+  void saveToAFileThatCannotBeCreated() {
+    TForm1& form = *form_;
+    form.Editor1->Lines().Add("x");
+    const QString out = dir_.filePath(QStringLiteral("no/such/folder/r.txt"));
+    prompts_->file_answers.enqueue(out);
+    form.BitBtn2Click();
+    QCOMPARE(prompts_->errors, QStringList{QStringLiteral("ﾌｧｲﾙ %1 を作成できません").arg(out)});
+  }
+
+  void bigReportAppearsQuickly() {
+    TForm1& form = *form_;
+    QElapsedTimer timer;
+    timer.start();
+    form.RunReport([](ReportSink& sink) {
+      std::string line;
+      for (int i = 0; i < 200000; ++i) {
+        line = "00001 ABC12345 97/03/01 00:00 00000  0 title " + std::to_string(i);
+        sink.AppendLine(line);
+        if (i % 1000 == 0) sink.SetStatus("status");
+      }
+    });
+    QCOMPARE(form.Editor1->Lines().Count(), 200000);
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(form.Editor1->document()->lastBlock().text(), QStringLiteral("00001 ABC12345 97/03/01 00:00 00000  0 title 199999"));
+  }
+
+  // ------------------------------------------------------------ file list
+
+  void duplicateInAnotherCaseIsNotAdded() {
+    TForm1& form = *form_;
+    QVERIFY(form.AddLogFile(QStringLiteral("/logs/Forum1.LOG")));
+    QVERIFY(!form.AddLogFile(QStringLiteral("/logs/forum1.log")));
+    QVERIFY(form.AddLogFile(QStringLiteral("/logs/forum2.log")));
+    QCOMPARE(form.Files(), (QStringList{"/logs/Forum1.LOG", "/logs/forum2.log"}));
+  }
+
+  void droppedFilesAndFolders() {
+    TForm1& form = *form_;
+    const QString a = MakeFile(QStringLiteral("d1.log")), b = MakeFile(QStringLiteral("d2.log")),
+                  c = MakeFile(QStringLiteral("d3.log"));
+    form.AddLogFile(b);
+    Drop(form.CheckListBox1, {c, b, a});
+    QCOMPARE(form.Files(), (QStringList{b, c, a}));
+    QCOMPARE(form.Label3->text(), QStringLiteral("  3 Files"));
+    Drop(form.CheckListBox1, {dir_.path()});  // a folder comes like a file
+    QCOMPARE(form.FileCount(), 4);
+    QCOMPARE(form.FileAt(3), dir_.path());
+
+    form.FileDrop1->SetAccept(false);
+    const QString d = MakeFile(QStringLiteral("d4.log"));
+    Drop(form.CheckListBox1, {d});
+    QCOMPARE(form.FileCount(), 4);
+    form.FileDrop1->SetAccept(true);
+    form.Button5Click();  // sorting rebuilds the list; drops still work
+    Drop(form.CheckListBox1, {d});
+    QCOMPARE(form.FileCount(), 5);
+  }
+
+  void deleteAllLeavesZero() {
+    TForm1& form = *form_;
+    for (int i = 0; i < 5; ++i) form.AddLogFile(QStringLiteral("/l/%1.log").arg(i));
+    form.DeleteAll1->trigger();
+    QCOMPARE(form.FileCount(), 0);
+    QCOMPARE(form.Label3->text(), QStringLiteral("  0 Files"));
+    QVERIFY(form.AddLogFile(QStringLiteral("/l/0.log")));  // forgotten by the duplicate test too
+  }
+
+  void sortKeepsTheTickOnItsFile() {
+    TForm1& form = *form_;
+    for (const char* name : {"/l/c.log", "/l/A.log", "/l/b.log"}) form.AddLogFile(QString::fromLatin1(name));
+    form.SetTicked(1, true);
+    form.Sort1->trigger();
+    QCOMPARE(form.Files(), (QStringList{"/l/A.log", "/l/b.log", "/l/c.log"}));
+    QVERIFY(form.TickedAt(0) && !form.TickedAt(1) && !form.TickedAt(2));
+    QVERIFY(!form.AddLogFile(QStringLiteral("/L/C.LOG")));
+  }
+
+  void commandsWithoutSelectionChangeNothing() {
+    TForm1& form = *form_;
+    form.AddLogFile(QStringLiteral("/l/x.log"));
+    form.AddLogFile(QStringLiteral("/l/y.log"));
+    form.Button2Click();
+    form.CheckListBox1->clearSelection();
+    form.Button1Click();
+    form.Button4Click();
+    QTest::keyClick(form.CheckListBox1, Qt::Key_Delete);
+    QTest::keyClick(form.CheckListBox1, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(form.FileCount(), 2);
+    QVERIFY(form.TickedAt(0) && form.TickedAt(1));
+    QVERIFY(prompts_->opened.isEmpty());
+  }
+
+  void selectedEntryCommands() {
+    TForm1& form = *form_;
+    for (const char* name : {"/l/x.log", "/l/y.log", "/l/z.log"}) form.AddLogFile(QString::fromLatin1(name));
+    form.Button2Click();
+    form.CheckListBox1->item(1)->setSelected(true);
+    QTest::keyClick(form.CheckListBox1, Qt::Key_Return);
+    QTest::keyClick(form.CheckListBox1, Qt::Key_Return, Qt::ShiftModifier | Qt::ControlModifier);
+    QVERIFY(prompts_->opened.isEmpty());
+    QTest::keyClick(form.CheckListBox1, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(prompts_->opened, QStringList{"/l/y.log"});
+    form.Cancel1->trigger();
+    QVERIFY(form.TickedAt(0) && !form.TickedAt(1) && form.TickedAt(2));
+    QTest::keyClick(form.CheckListBox1, Qt::Key_Delete);
+    QCOMPARE(form.Files(), (QStringList{"/l/x.log", "/l/z.log"}));
+    QCOMPARE(form.Label3->text(), QStringLiteral("  2 Files"));
+  }
+
+  void thousandEntries() {
+    TForm1& form = *form_;
+    for (int i = 0; i < 1000; ++i) form.AddLogFile(QStringLiteral("/logs/f%1.log").arg(i));
+    form.UpdateFileCount();
+    QCOMPARE(form.Label3->text(), QStringLiteral("1000 Files"));
+  }
+
+  void fileDialogAddsAndRemembersItsFolder() {
+    TForm1& form = *form_;
+    const QString file = MakeFile(QStringLiteral("chosen.LOG"));
+    prompts_->file_answers.enqueue(file);
+    form.F2->trigger();
+    QCOMPARE(form.Files(), QStringList{file});
+    QCOMPARE(prompts_->file_requests[0].title, QStringLiteral("ﾛｸﾞﾌｧｲﾙの選択"));
+    QCOMPARE(prompts_->file_requests[0].filters.size(), 4);
+    prompts_->file_answers.enqueue(QString());
+    form.BitBtn7Click();
+    QCOMPARE(prompts_->file_requests[1].directory, dir_.path());
+    QCOMPARE(form.FileCount(), 1);
+  }
+
+  void handedOverFilesAreAddedWhenTheyExist() {
+    TForm1& form = *form_;
+    const QString a = MakeFile(QStringLiteral("h1.log"));
+    form.AddLogFile(a);
+    const QString b = MakeFile(QStringLiteral("h2.log"));
+    form.AcceptHandedOverFiles({a, b, dir_.filePath(QStringLiteral("missing.log")),
+                                QCoreApplication::applicationFilePath()});
+    QCOMPARE(form.Files(), (QStringList{a, b}));
+    QCOMPARE(form.Label3->text(), QStringLiteral("  2 Files"));
+  }
+
+  void commandLineAddsExistingFiles() {
+    const QString a = MakeFile(QStringLiteral("c1.log"));
+    FakeUserPrompts prompts;
+    TForm1 form(prompts, {a, QStringLiteral("-D"), a.toUpper(), dir_.filePath(QStringLiteral("none.log"))});
+    QCOMPARE(form.Files(), QStringList{a});
+    QVERIFY(form.DelimiterSwitch());
+    QCOMPARE(form.Label3->text(), QStringLiteral("  1 Files"));
+  }
+
+  // ----------------------------------------------------- period, help
+
+  void periodMenuItems() {
+    TForm1& form = *form_;
+    form.Period().Mode = 2;
+    form.TickKikan(2);
+    form.KikanD->trigger();  // no period window yet: the tick stays where it was
+    QVERIFY(form.KikanM->isChecked() && !form.KikanD->isChecked());
+    form.KikanN->trigger();
+    QVERIFY(form.KikanN->isChecked());
+    QCOMPARE(form.Period().Mode, 0);
+    QCOMPARE(form.Kikan->text(), QStringLiteral("(なし)"));
+  }
+
+  void helpContentsAndKeywordIndex() {
+    TForm1& form = *form_;
+    form.Help2->trigger();
+    auto* help = form.findChild<HelpWindow*>();
+    QVERIFY(help && help->isVisible());
+    QVERIFY(help->Browser()->toPlainText().contains(QStringLiteral("ファイルリスト")));
+    form.K1->trigger();
+    help->Search()->setText(QStringLiteral("保存"));
+    int shown = 0;
+    for (int i = 0; i < help->Keywords()->count(); ++i)
+      if (!help->Keywords()->item(i)->isHidden()) {
+        ++shown;
+        QVERIFY(help->Keywords()->item(i)->text().contains(QStringLiteral("保存")));
+      }
+    QVERIFY(shown >= 1);
+    form.close();
+    QVERIFY(!help->isVisible());
+  }
+
+  // ------------------------------------------- the same lines as the CLI
+
+  void reportsMatchTheBatchFrontEnd_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("alternative");  // posts order and all graphs, or BrowseMode
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("stats") << 0 << false << QStringList{"stats"};
+    QTest::newRow("stats posts graphs") << 0 << true
+                                        << QStringList{"stats", "--order", "posts", "--graphs", "dmhw"};
+    QTest::newRow("titles nifty") << 1 << false << QStringList{"titles", "--layout", "nifty"};
+    QTest::newRow("titles browse") << 1 << true << QStringList{"titles", "--layout", "browse"};
+    QTest::newRow("tree nifty") << 2 << false << QStringList{"tree", "--layout", "nifty"};
+    QTest::newRow("tree browse") << 2 << true << QStringList{"tree", "--layout", "browse"};
+    QTest::newRow("digest") << 3 << false << QStringList{"digest"};
+  }
+
+  // A run over the samples fills the view with exactly the lines fenrik-cli
+  // prints for the same options.
+  void reportsMatchTheBatchFrontEnd() {
+    QFETCH(int, kind);
+    QFETCH(bool, alternative);
+    QFETCH(QStringList, command);
+    const QString cli = qEnvironmentVariable("FENRIK_CLI");
+    if (cli.isEmpty()) QSKIP("FENRIK_CLI not set");
+    const QDir samples(QStringLiteral(FENRIK_SOURCE_DIR "/samples"));
+    QStringList logs;
+    for (const QString& name : samples.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name))
+      logs << samples.filePath(name);
+    if (logs.isEmpty()) QSKIP("no samples");
+
+    TForm1& form = *form_;
+    for (const QString& log : logs) form.AddLogFile(log);
+    form.Button2Click();
+    if (alternative) {
+      form.SyukeModeS->trigger();
+      for (QAction* graph : {form.OptD, form.OptM, form.OptH, form.OptW}) graph->trigger();
+      form.BrowseModeB1->trigger();
+      form.BrowseModeB2->trigger();
+    }
+    form.SetKind(kind);
+    // The digest reads the clock: both runs must see the same minute.
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm"));
+    form.BitBtn1Click();
+    if (QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm")) != now)
+      QSKIP("the clock passed a minute during the run");
+
+    QProcess process;
+    process.start(cli, command + QStringList{"--encoding", "cp932", "--now", now} + logs);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QByteArray expected = process.readAllStandardOutput();
+    expected.replace("\n", "\r\n");
+
+    QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join(QLatin1Char('\n'))));
+    QCOMPARE(QByteArray::fromStdString(form.Editor1->Lines().SaveText()), expected);
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,11 @@
+#pragma once
+// The screenshot mode of scripts/screenshot: with FENRIK_SCREENSHOT=OUT.png
+// in the environment the window ticks every listed file, runs the post
+// statistics, saves a picture of itself to OUT.png and quits.
+namespace fenrik {
+
+class TForm1;
+
+void ScheduleScreenshotIfAsked(TForm1& form);
+
+}  // namespace fenrik
