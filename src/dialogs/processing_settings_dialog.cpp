@@ -6,9 +6,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
-#include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -17,15 +14,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QUrl>
 #include <QVBoxLayout>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "components/file_drop.h"
 #include "components/user_prompts.h"
 #include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
@@ -38,50 +33,6 @@ namespace {
 constexpr const char* kMaskEdit1Fallback = "65000";
 constexpr const char* kMaskEdit2Fallback = "00001";
 constexpr const char* kMaskEdit3Fallback = "65000";
-
-// Takes the files dropped on one widget and hands their paths, in the order
-// the desktop delivers them, to a callback.
-class DropOnWidget : public QObject {
- public:
-  DropOnWidget(QWidget* target, std::function<void(const QStringList&)> on_drop)
-      : QObject(target), on_drop_(std::move(on_drop)) {
-    target->setAcceptDrops(true);
-    target->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::DragEnter:
-      case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (!Paths(drag->mimeData()).isEmpty()) drag->acceptProposedAction();
-        return true;
-      }
-      case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QStringList paths = Paths(drop->mimeData());
-        if (paths.isEmpty()) return true;
-        drop->acceptProposedAction();
-        on_drop_(paths);
-        return true;
-      }
-      default:
-        return false;
-    }
-  }
-
- private:
-  static QStringList Paths(const QMimeData* data) {
-    QStringList paths;
-    if (data == nullptr) return paths;
-    for (const QUrl& url : data->urls())
-      if (url.isLocalFile()) paths << QDir::toNativeSeparators(url.toLocalFile());
-    return paths;
-  }
-
-  std::function<void(const QStringList&)> on_drop_;
-};
 
 // The hourglass for as long as it lives.
 class WaitCursor {
@@ -281,7 +232,10 @@ void TForm5::BuildControls() {
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  FileDrop1 = new DropOnWidget(StaticText1, [this](const QStringList& files) { FileDrop1FileDrop(files); });
+  FileDrop1 = new TFileDrop(this, &prompts_);
+  FileDrop1->SetControl(StaticText1);
+  connect(FileDrop1, &TFileDrop::OnFileDrop, this,
+          [this](TFileDrop*, int, const QStringList& files, int, int) { FileDrop1FileDrop(files); });
 
   // Leaving a number edit runs its exit rule.
   for (QLineEdit* edit : {MaskEdit1, MaskEdit2, MaskEdit3}) edit->installEventFilter(this);

@@ -20,6 +20,7 @@ class QPushButton;
 
 namespace fenrik {
 
+class TFileDrop;
 class UserPrompts;
 
 class TForm5 : public QDialog {
@@ -78,7 +79,7 @@ class TForm5 : public QDialog {
   QPushButton* BitBtn1;
   QPushButton* BitBtn2;
   QPushButton* BitBtn3;
-  QObject* FileDrop1;  // the file-drop acceptor on StaticText1
+  TFileDrop* FileDrop1;  // the file-drop acceptor on StaticText1
 
   // Event handlers, by their names on the form.
   void FormCreate();

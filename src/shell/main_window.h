@@ -28,6 +28,7 @@ namespace fenrik {
 class HelpWindow;
 class TEditor;
 class TFileDrop;
+class TForm5;
 class UserPrompts;
 
 class TForm1 : public QMainWindow {
@@ -95,6 +96,9 @@ class TForm1 : public QMainWindow {
   void SetApplicationTitle(const QString& title);
 
   TEditor* Editor() const { return Editor1; }
+  // The log processing window, created with the main window and kept for the
+  // life of the process.
+  TForm5* ProcessingWindow() const { return form5_; }
   UserPrompts& Prompts() const { return prompts_; }
 
   // Wraps the call of a report with the busy state and the error box; the
@@ -192,6 +196,13 @@ class TForm1 : public QMainWindow {
   void ApplyCommandLine(const QStringList& arguments);
   // The kind-4 branch of the dispatcher: the log processing window.
   void RunLogProcessing();
+  // LogOut with the settings of the processing window and its own busy
+  // indication, which starts only once the run is past its checks.
+  void LogOut();
+  // The busy state of a run: minimised with `title` as the application
+  // title, or the hourglass; leaving it sounds, restores or shows "done".
+  void EnterBusyState(const QString& title);
+  void LeaveBusyState();
   // FormPaint: puts the default application title back.
   void FormPaint();
   int SelectedIndex() const;
@@ -217,6 +228,7 @@ class TForm1 : public QMainWindow {
   QAction* kikan_ticked_ = nullptr;    // the period item the program ticked last
   QPointer<HelpWindow> help_;
   bool running_ = false;
+  TForm5* form5_ = nullptr;
 };
 
 }  // namespace fenrik
