@@ -244,19 +244,29 @@ class LogProcessingRunTest : public QObject {
     QCOMPARE(view, cli_lines);
   }
 
+  void busyIndicationMinimised_data() {
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("stays minimised") << false;
+    QTest::newRow("restored when done") << true;
+  }
+
   void busyIndicationMinimised() {
+    QFETCH(bool, restore);
     const QString out = temp_->filePath(QStringLiteral("out.LOG"));
     QVERIFY(form_->AddLogFile(Sample("froom3.log")));
-    form_->SetMinimizeOptions(true, false);
+    form_->SetMinimizeOptions(true, restore);
+    QStringList titles;
+    connect(form_.get(), &QWidget::windowTitleChanged, this, [&titles](const QString& title) { titles << title; });
     QVERIFY(RunKind4([&](TForm5& window) {
       window.ComboBox1->setCurrentIndex(0);
       window.SetOutputFile(out);
       window.BitBtn1->click();
     }));
     QVERIFY(prompts_->errors.isEmpty());
+    QVERIFY(titles.contains(QStringLiteral("Fenrik ログを加工出力中...")));
     QCOMPARE(prompts_->beeps, 1);  // the end of a minimised run
-    QVERIFY(form_->isMinimized());
-    QCOMPARE(form_->ApplicationTitle(), TForm1::DoneTitle());
+    QCOMPARE(form_->isMinimized(), !restore);
+    if (!restore) QCOMPARE(form_->ApplicationTitle(), TForm1::DoneTitle());
     QVERIFY(QFile::exists(out));
   }
 
