@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include "components/close_on_signal.h"
 #include "components/single_instance.h"
 #include "components/user_prompts.h"
 #include "shell/about_box.h"
@@ -9,6 +10,9 @@
 #include "shell/screenshot.h"
 
 int main(int argc, char* argv[]) {
+  // SIGTERM and SIGINT wait until the window can close on them, so that a
+  // logout during start-up still ends with the settings written.
+  fenrik::CloseOnSignal::HoldSignals();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("fenrik"));
   QApplication::setWindowIcon(fenrik::ApplicationIcon());
@@ -27,6 +31,7 @@ int main(int argc, char* argv[]) {
   fenrik::QtUserPrompts prompts;
   fenrik::TForm1 form(prompts, arguments);
   QObject::connect(&guard, &fenrik::TSingleInstance::FilesReceived, &form, &fenrik::TForm1::AcceptHandedOverFiles);
+  fenrik::CloseOnSignal close_on_signal(&form);
   form.show();
   fenrik::ScheduleScreenshotIfAsked(form);
   return app.exec();

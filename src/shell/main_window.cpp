@@ -35,6 +35,7 @@
 #include "reports/title_tree.h"
 #include "shell/about_box.h"
 #include "shell/help_window.h"
+#include "shell/program_arguments.h"
 #include "shell/result_view.h"
 
 namespace fenrik {
@@ -412,38 +413,35 @@ void TForm1::StartUp(const QStringList& arguments) {
   UpdateFileCount();
 }
 
-void TForm1::LoadSettings() {
-  // The settings file is read here.
-}
-
-void TForm1::SaveSettings() {
-  // The settings file is written here.
-}
+// LoadSettings and SaveSettings: main_window_settings.cpp.
 
 void TForm1::ApplyCommandLine(const QStringList& arguments) {
-  for (const QString& argument : arguments) {
-    if (argument.startsWith(QLatin1Char('-'))) {
-      const QString upper = argument.toUpper();
-      if (upper.startsWith(u"-P")) {
-        CheckListBox1->setFont(FixedListFont());
-      } else if (upper.startsWith(u"-D")) {
-        delimiter_switch_ = true;
-      } else if (upper.startsWith(u"-I")) {
-        const QString path = argument.mid(2);
-        known_ids_.path = QFile::encodeName(path).toStdString();
-        known_ids_.text = EncodeForDisplay(path);
-        known_ids_.enabled = !path.isEmpty() && QFileInfo(path).isFile();
-      }
-      continue;
-    }
-    AddCommandLineFile(argument);
+  std::vector<std::string> encoded;
+  for (const QString& argument : arguments) encoded.push_back(QFile::encodeName(argument).toStdString());
+  const ProgramArguments parsed = ParseProgramArguments(encoded, CommandLineContext());
+  if (parsed.fixed_pitch_list) CheckListBox1->setFont(FixedListFont());
+  if (parsed.delimiter_switch) delimiter_switch_ = true;
+  if (parsed.known_id_file) {
+    known_ids_.path = *parsed.known_id_file;
+    known_ids_.text = EncodeForDisplay(QFile::decodeName(QByteArray::fromStdString(known_ids_.path)));
+    if (parsed.known_id_enabled) known_ids_.enabled = true;
   }
+  for (const std::string& file : parsed.log_files) AddLogFile(QFile::decodeName(QByteArray::fromStdString(file)));
 }
 
 void TForm1::AddCommandLineFile(const QString& path) {
-  if (path.compare(QCoreApplication::applicationFilePath(), Qt::CaseInsensitive) == 0) return;
-  if (!QFileInfo::exists(path)) return;
-  AddLogFile(path);
+  if (path.startsWith(QLatin1Char('-'))) return;
+  const ProgramArguments parsed =
+      ParseProgramArguments({QFile::encodeName(path).toStdString()}, CommandLineContext());
+  for (const std::string& file : parsed.log_files) AddLogFile(QFile::decodeName(QByteArray::fromStdString(file)));
+}
+
+ArgumentContext TForm1::CommandLineContext() const {
+  ArgumentContext context;
+  context.executable = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+  context.current_folder = QFile::encodeName(QDir::currentPath()).toStdString();
+  for (const QString& file : Files()) context.listed.push_back(QFile::encodeName(file).toStdString());
+  return context;
 }
 
 void TForm1::AcceptHandedOverFiles(const QStringList& files) {
@@ -681,27 +679,9 @@ void TForm1::KikanNClick() {
   period_.Mode = 0;
 }
 
-void TForm1::KikanDClick() {
-  // The period window opens here (date mode); until then nothing changes.
-  if (kikan_ticked_) kikan_ticked_->setChecked(true);
-}
-
-void TForm1::KikanMClick() {
-  // The period window opens here (number mode); until then nothing changes.
-  if (kikan_ticked_) kikan_ticked_->setChecked(true);
-}
-
-void TForm1::O1Click() {
-  // The options window opens here.
-}
-
 void TForm1::AirCraft971Click() {
   // The AirCraft 97 forum folder picker opens here; it adds with AddLogFile.
   UpdateFileCount();
-}
-
-void TForm1::I1Click() {
-  // The known-ID list command runs here.
 }
 
 // ------------------------------------------------------------- the titles

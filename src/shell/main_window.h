@@ -6,11 +6,13 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "reports/aggregation_period.h"
 #include "reports/report_sink.h"
 #include "reports/run_context.h"
+#include "shell/program_arguments.h"
 
 class QAction;
 class QActionGroup;
@@ -26,6 +28,7 @@ class QStatusBar;
 namespace fenrik {
 
 class HelpWindow;
+class PeriodWindowOpener;
 class TEditor;
 class TFileDrop;
 class TForm5;
@@ -94,6 +97,11 @@ class TForm1 : public QMainWindow {
   // it is minimised (its task-bar entry).
   QString ApplicationTitle() const { return app_title_; }
   void SetApplicationTitle(const QString& title);
+
+  // The settings file in use (FENRIK.INI), found at start-up.
+  const std::string& SettingsPath() const { return settings_path_; }
+  // How the period window is opened (tests answer it with a fake).
+  void SetPeriodWindowOpener(std::shared_ptr<PeriodWindowOpener> opener) { period_opener_ = std::move(opener); }
 
   TEditor* Editor() const { return Editor1; }
   // The log processing window, created with the main window and kept for the
@@ -194,6 +202,10 @@ class TForm1 : public QMainWindow {
   void LoadSettings();
   void SaveSettings();
   void ApplyCommandLine(const QStringList& arguments);
+  // The program's path, the current folder and the listed entries, for the
+  // tests a log file of the command line passes.
+  ArgumentContext CommandLineContext() const;
+  PeriodWindowOpener& PeriodOpener();
   // The kind-4 branch of the dispatcher: the log processing window.
   void RunLogProcessing();
   // LogOut with the settings of the processing window and its own busy
@@ -227,6 +239,8 @@ class TForm1 : public QMainWindow {
   QString open_dialog_file_;           // last file the open dialog returned
   QAction* kikan_ticked_ = nullptr;    // the period item the program ticked last
   QPointer<HelpWindow> help_;
+  std::string settings_path_;
+  std::shared_ptr<PeriodWindowOpener> period_opener_;
   bool running_ = false;
   TForm5* form5_ = nullptr;
 };

@@ -23,6 +23,7 @@
 
 #include "components/fake_user_prompts.h"
 #include "components/file_drop.h"
+#include "dialogs/fake_period_window_opener.h"
 #include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
 #include "dialogs/processing_settings_dialog.h"
@@ -501,7 +502,8 @@ class MainWindowTest : public QObject {
     TForm1& form = *form_;
     form.Period().Mode = 2;
     form.TickKikan(2);
-    form.KikanD->trigger();  // no period window yet: the tick stays where it was
+    form.SetPeriodWindowOpener(std::make_shared<FakePeriodWindowOpener>());
+    form.KikanD->trigger();  // the period window cancelled: the tick stays where it was
     QVERIFY(form.KikanM->isChecked() && !form.KikanD->isChecked());
     form.KikanN->trigger();
     QVERIFY(form.KikanN->isChecked());

@@ -1,0 +1,341 @@
+// The main window with its settings file: start-up from FENRIK.INI and the
+// command line, writing back at exit, the period and options commands and
+// the known-ID command. Settings live in a temporary XDG_CONFIG_HOME.
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "components/fake_user_prompts.h"
+#include "dialogs/fake_period_window_opener.h"
+#include "dialogs/options_dialog.h"
+#include "shell/ini_file.h"
+#include "shell/main_window.h"
+#include "shell/result_view.h"
+
+using namespace fenrik;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+}  // namespace
+
+class MainWindowSettingsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  QString ini_path_;
+  FakeUserPrompts prompts_;
+
+  QString MakeFile(const QString& name, const QByteArray& content = "x") {
+    const QString path = dir_.filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot create %s", qPrintable(path));
+    file.write(content);
+    return path;
+  }
+  void WriteIni(const QByteArray& text) {
+    QDir().mkpath(QFileInfo(ini_path_).path());
+    QFile file(ini_path_);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+  }
+  IniFile Saved() const { return IniFile(ReadAll(ini_path_).toStdString()); }
+  std::unique_ptr<TForm1> Start(const QStringList& arguments = {}) {
+    return std::make_unique<TForm1>(prompts_, arguments);
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_RUNTIME_DIR", dir_.filePath(QStringLiteral("runtime")).toUtf8());
+    ini_path_ = dir_.filePath(QStringLiteral("config/fenrik/FENRIK.INI"));
+  }
+
+  void init() {
+    QFile::remove(ini_path_);
+    prompts_ = FakeUserPrompts();
+  }
+
+  void noSettingsFileStartsWithDefaultsAndWritesEveryKey() {
+    auto form = Start();
+    QCOMPARE(QString::fromStdString(form->SettingsPath()), ini_path_);
+    QCOMPARE(form->pos(), QPoint(0, 0));
+    QCOMPARE(form->Period().Mode, 0);
+    QCOMPARE(form->Period().DateFrom, std::string("1987/04/01"));
+    QCOMPARE(QString::fromStdString(form->Period().DateTo), QDate::currentDate().toString("yyyy/MM/dd"));
+    QCOMPARE(form->Period().NumFrom, std::string("00001"));
+    QCOMPARE(form->Period().NumTo, std::string("65000"));
+    QVERIFY(form->SyukeModeC->isChecked() && !form->SyukeModeS->isChecked());
+    QCOMPARE(form->Kikan->text(), QStringLiteral("(なし)"));
+    QVERIFY(!QFile::exists(ini_path_));  // nothing is written while Fenrik runs
+    form->close();
+
+    const IniFile saved = Saved();
+    QCOMPARE(saved.ReadString("POS", "TOP", "?"), std::string("0"));
+    QCOMPARE(saved.ReadString("ENV", "AC97", "?"), std::string());
+    for (int i = 1; i <= 20; ++i)
+      QVERIFY2(saved.Read("ENV", QStringLiteral("LOGFILE%1").arg(i, 2, 10, QLatin1Char('0')).toStdString()),
+               "every LOGFILE key");
+    QCOMPARE(saved.ReadString("DATE", "FROM", "?"), std::string("1987/04/01"));
+    QCOMPARE(saved.ReadString("NUM", "TO", "?"), std::string("65000"));
+    for (const char* key : {"MODE", "KIKAN", "DAY", "MONTH", "HOUR", "WEEK", "TITLE", "TREE"})
+      QCOMPARE(saved.ReadString("OPT", key, "?"), std::string("0"));
+    QVERIFY(ReadAll(ini_path_).startsWith("[POS]\nTOP=0\nLEFT=0\n[ENV]\nAC97=\nLOGFILE01=\n"));
+  }
+
+  void storedValuesAreRestoredAndUnknownLinesSurvive() {
+    const QString a = MakeFile(QStringLiteral("logs/a.log"));
+    const QString folder = dir_.filePath(QStringLiteral("ac97/"));
+    QDir().mkpath(folder);
+    WriteIni("; written by hand\r\n[POS]\r\nTOP=abc\r\nLEFT=30\r\n"
+             "[ENV]\r\nAC97=" + folder.toUtf8() + "\r\nLOGFILE01=" + a.toUtf8() + "\r\nLOGFILE02=/gone/b.log\r\n"
+             "Colour=blue\r\n[DATE]\r\nFROM=1997/03/01\r\nTO=1997/03/31\r\n"
+             "[OPT]\r\nMODE=1\r\nKIKAN=1\r\nMONTH=1\r\nTREE=1\r\n");
+    auto form = Start();
+    QCOMPARE(form->pos(), QPoint(30, 0));  // "abc" reads as 0
+    QCOMPARE(form->AirCraftFolder(), folder);
+    QCOMPARE(form->Files(), QStringList{a});  // the missing file is dropped silently
+    QVERIFY(!form->TickedAt(0));
+    QCOMPARE(form->Label3->text(), QStringLiteral("  1 Files"));
+    QCOMPARE(form->Period().Mode, 1);
+    QVERIFY(form->KikanD->isChecked() && !form->KikanN->isChecked());
+    QCOMPARE(form->Kikan->text(), QStringLiteral("1997/03/01～ 1997/03/31"));  // the start-up form
+    QVERIFY(form->SyukeModeS->isChecked() && form->OptM->isChecked() && !form->OptD->isChecked());
+    QVERIFY(form->NiftyModeN1->isChecked() && form->BrowseModeB2->isChecked());
+    QVERIFY(prompts_.errors.isEmpty());
+    form->move(40, 20);
+    form->close();
+
+    const QByteArray text = ReadAll(ini_path_);
+    QVERIFY(text.startsWith("; written by hand\r\n[POS]\r\nTOP=20\r\nLEFT=40\r\n"));
+    QVERIFY(text.contains("Colour=blue\r\n"));
+    QVERIFY(text.contains("KIKAN=1\r\n") || text.contains("Kikan=1\r\n"));
+    const IniFile saved = Saved();
+    QCOMPARE(QString::fromStdString(saved.ReadString("ENV", "LOGFILE01", "")), a);
+    QCOMPARE(saved.ReadString("ENV", "LOGFILE02", "?"), std::string());
+    QCOMPARE(saved.ReadInteger("OPT", "MODE", 9), 1);
+    QCOMPARE(saved.ReadInteger("OPT", "TREE", 9), 1);
+  }
+
+  void positionOutsideTheScreenBecomes50() {
+    WriteIni("[POS]\nTOP=100000\nLEFT=-5\n");
+    auto form = Start();
+    QCOMPARE(form->pos(), QPoint(50, 50));
+  }
+
+  void aMissingAirCraftFolderIsForgotten() {
+    WriteIni("[ENV]\nAC97=/no/such/folder/\n");
+    auto form = Start();
+    QVERIFY(form->AirCraftFolder().isEmpty());
+  }
+
+  void aShorterListEmptiesTheTwentiethKey() {
+    QByteArray ini = "[ENV]\n";
+    for (int i = 1; i <= 20; ++i) {
+      const QString file = MakeFile(QStringLiteral("twenty/%1.log").arg(i));
+      ini += QStringLiteral("LOGFILE%1=%2\n").arg(i, 2, 10, QLatin1Char('0')).arg(file).toUtf8();
+    }
+    WriteIni(ini);
+    auto form = Start();
+    QCOMPARE(form->FileCount(), 20);
+    QCOMPARE(QString::fromStdString(Saved().ReadString("ENV", "LOGFILE20", "")),
+             dir_.filePath(QStringLiteral("twenty/20.log")));
+    form->CheckListBox1->setCurrentRow(19);
+    form->Button4Click();
+    QCOMPARE(form->FileCount(), 19);
+    form->close();
+    const IniFile saved = Saved();
+    QCOMPARE(saved.ReadString("ENV", "LOGFILE20", "?"), std::string());
+    QCOMPARE(QString::fromStdString(saved.ReadString("ENV", "LOGFILE19", "")),
+             dir_.filePath(QStringLiteral("twenty/19.log")));
+  }
+
+  void moreThanTwentyEntriesSaveTheFirstTwenty() {
+    auto form = Start();
+    for (int i = 1; i <= 22; ++i) form->AddLogFile(MakeFile(QStringLiteral("many/%1.log").arg(i)));
+    form->close();
+    const IniFile saved = Saved();
+    QCOMPARE(QString::fromStdString(saved.ReadString("ENV", "LOGFILE20", "")),
+             dir_.filePath(QStringLiteral("many/20.log")));
+    QVERIFY(!saved.Read("ENV", "LOGFILE21"));
+  }
+
+  void commandLineFilesAreAddedOnce() {
+    const QString saved = MakeFile(QStringLiteral("cl/forum.log"));
+    const QString upper = MakeFile(QStringLiteral("cl/FORUM.LOG"));  // another file, the same name without case
+    const QString other = MakeFile(QStringLiteral("cl/other.log"));
+    WriteIni("[ENV]\nLOGFILE01=" + saved.toUtf8() + "\n");
+    auto form = Start({upper, other, other, QStringLiteral("-d"), QCoreApplication::applicationFilePath()});
+    QCOMPARE(form->Files(), (QStringList{saved, other}));
+    QVERIFY(form->DelimiterSwitch());
+  }
+
+  void relativeCommandLineFilesAreSavedAbsolute() {
+    const QString file = MakeFile(QStringLiteral("rel/r.log"));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir_.filePath(QStringLiteral("rel")));
+    auto form = Start({QStringLiteral("r.log")});
+    QDir::setCurrent(before);
+    QCOMPARE(form->Files(), QStringList{file});
+  }
+
+  void knownIdSwitchKeepsThePathAsTyped() {
+    const QString known = MakeFile(QStringLiteral("ids/known.txt"));
+    auto form = Start({QStringLiteral("-i") + known});
+    form->show();
+    QCOMPARE(QString::fromStdString(form->KnownIds().path), known);
+    QVERIFY(form->KnownIds().enabled);
+    QVERIFY(form->I1->isVisible() && form->I1->isEnabled() && form->N17->isVisible());
+
+    auto missing = Start({QStringLiteral("-I") + dir_.filePath(QStringLiteral("ids/none.txt"))});
+    missing->show();
+    QVERIFY(!missing->KnownIds().enabled);
+    QVERIFY(!missing->I1->isVisible() && !missing->N17->isVisible());
+  }
+
+  void knownIdCommandRewritesTheFileAndLeavesTheView() {
+    const QString known = MakeFile(QStringLiteral("ids/k.txt"), "ABC01234 line\n");
+    auto form = Start({QStringLiteral("-I") + known});
+    form->show();  // the item is enabled when the window shows
+    form->Editor1->Lines().Add("earlier report");
+    form->I1->trigger();
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(prompts_.errors.isEmpty());
+    QCOMPARE(ReadAll(known), QByteArray("ABC01234 line\r\n"));  // no ticked file: its own lines, CR LF
+    QCOMPARE(form->Editor1->Lines().Count(), 1);
+    QCOMPARE(form->statusBar()->currentMessage(), QString());
+
+    QFile::remove(known);  // gone since start-up: the error box, the cursor back
+    form->I1->trigger();
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QCOMPARE(prompts_.errors.size(), 1);
+  }
+
+  void periodCommandsUseThePeriodWindow() {
+    auto form = Start();
+    auto opener = std::make_shared<FakePeriodWindowOpener>();
+    form->SetPeriodWindowOpener(opener);
+    opener->answers.enqueue(PeriodRange{"1997/03/01", "1997/03/31"});
+    form->KikanD->trigger();
+    QCOMPARE(opener->opened.size(), 1);
+    QVERIFY(opener->opened[0].date_mode);
+    QCOMPARE(form->Period().Mode, 1);
+    QCOMPARE(form->Period().DateFrom, std::string("1997/03/01"));
+    QCOMPARE(form->Kikan->text(), QStringLiteral("1997/03/01 ～ 1997/03/31"));
+    QVERIFY(form->KikanD->isChecked());
+
+    form->KikanM->trigger();  // Cancel: nothing changes
+    QCOMPARE(form->Period().Mode, 1);
+    QVERIFY(form->KikanD->isChecked() && !form->KikanM->isChecked());
+
+    opener->answers.enqueue(PeriodRange{"00010", "00020"});
+    form->KikanM->trigger();
+    QCOMPARE(form->Kikan->text(), QStringLiteral("#00010～ #00020"));
+    form->KikanN->trigger();
+    form->close();
+    const IniFile saved = Saved();
+    QCOMPARE(saved.ReadInteger("OPT", "KIKAN", 9), 0);
+    QCOMPARE(saved.ReadString("DATE", "FROM", ""), std::string("1997/03/01"));  // kept for later
+    QCOMPARE(saved.ReadString("NUM", "TO", ""), std::string("00020"));
+  }
+
+  void malformedStoredPeriodFailsWithAMessage() {
+    WriteIni("[DATE]\nFROM=abc\n[OPT]\nKIKAN=1\n");
+    auto form = Start();
+    auto opener = std::make_shared<FakePeriodWindowOpener>();
+    form->SetPeriodWindowOpener(opener);
+    form->KikanD->trigger();
+    QVERIFY(opener->opened.isEmpty());
+    QCOMPARE(prompts_.errors, QStringList{QStringLiteral("'abc' は日付ではありません")});
+    QCOMPARE(form->Period().DateFrom, std::string("abc"));
+    QVERIFY(form->KikanD->isChecked());
+    QVERIFY(form->isEnabled());
+  }
+
+  void aRunOverAMalformedStoredPeriodEndsWithItsMessage_data() {
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("date") << QByteArray("[DATE]\nFROM=abc\n[OPT]\nKIKAN=1\n")
+                          << QStringLiteral("'abc' は日付または時刻ではありません");
+    QTest::newRow("number") << QByteArray("[NUM]\nTO=6x\n[OPT]\nKIKAN=2\n")
+                            << QStringLiteral("'6x' は整数ではありません");
+  }
+  void aRunOverAMalformedStoredPeriodEndsWithItsMessage() {
+    QFETCH(QByteArray, ini);
+    WriteIni(ini);
+    auto form = Start({QStringLiteral(FENRIK_SOURCE_DIR "/samples/fsample1.log")});
+    QCOMPARE(form->FileCount(), 1);
+    form->SetTicked(0, true);
+    form->SetKind(0);
+    form->BitBtn1Click();
+    QTEST(prompts_.errors.value(0), "message");
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+
+  void optionsWindowAppliesOnOk() {
+    auto form = Start();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+      auto* window = qobject_cast<TForm4*>(QApplication::activeModalWidget());
+      QVERIFY(window);
+      seen = true;
+      window->RadioGroup1Items->button(1)->click();
+      window->CheckBox2->click();
+      window->CheckBox5->click();
+      window->CheckBox6->click();
+      window->BitBtn1->click();
+    });
+    // A click on the period text opens the options window.
+    QTest::mouseClick(form->Kikan, Qt::LeftButton);
+    QVERIFY(seen);
+    QVERIFY(form->SyukeModeS->isChecked() && form->OptM->isChecked());
+    QVERIFY(form->MinimizeWhileRunning() && form->RestoreWhenDone());
+    QVERIFY(form->OptMini->isChecked() && form->OptRest->isChecked());
+    QCOMPARE(form->BitBtn1->toolTip(), QStringLiteral("集計を実行します(実行中は最小化する)"));
+    QCOMPARE(form->Kikan->text(), QStringLiteral("(なし)"));
+
+    QTimer::singleShot(0, [] {
+      auto* window = qobject_cast<TForm4*>(QApplication::activeModalWidget());
+      QVERIFY(window);
+      window->CheckBox5->click();  // unticks and disables CheckBox6
+      window->BitBtn2->click();    // Cancel changes nothing
+    });
+    form->BitBtn6->click();
+    QVERIFY(form->MinimizeWhileRunning() && form->RestoreWhenDone());
+
+    QTimer::singleShot(0, [] {
+      auto* window = qobject_cast<TForm4*>(QApplication::activeModalWidget());
+      QVERIFY(window);
+      window->CheckBox5->click();
+      window->BitBtn1->click();
+    });
+    form->O1->trigger();
+    QVERIFY(!form->MinimizeWhileRunning() && !form->RestoreWhenDone() && !form->OptRest->isChecked());
+    QCOMPARE(form->BitBtn1->toolTip(), QStringLiteral("集計を実行します(実行中最小化しない)"));
+  }
+};
+
+QTEST_MAIN(MainWindowSettingsTest)
+#include "main_window_settings_test.moc"
