@@ -23,8 +23,10 @@
 #include <algorithm>
 #include <new>
 
+#include "aircraft/wine_registry.h"
 #include "components/file_drop.h"
 #include "components/user_prompts.h"
+#include "dialogs/forum_folder_picker.h"
 #include "dialogs/processing_settings_dialog.h"
 #include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
@@ -131,6 +133,7 @@ TForm1::TForm1(UserPrompts& prompts, const QStringList& arguments, QWidget* pare
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   BuildMenus();
   BuildControls();
+  Form2 = new TForm2(this, prompts_, AirCraftEnvironment::Wine(DefaultWinePrefix()));
   StartUp(arguments);
   form5_ = new TForm5(prompts_, this);
 }
@@ -680,7 +683,11 @@ void TForm1::KikanNClick() {
 }
 
 void TForm1::AirCraft971Click() {
-  // The AirCraft 97 forum folder picker opens here; it adds with AddLogFile.
+  const ForumFolderPick pick = Form2->ShowModalFor(this, aircraft_folder_);
+  if (!pick.folder.isEmpty()) {
+    aircraft_folder_ = pick.folder;
+    if (!pick.file.isEmpty()) AddLogFile(pick.file);
+  }
   UpdateFileCount();
 }
 

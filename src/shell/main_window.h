@@ -31,6 +31,7 @@ class HelpWindow;
 class PeriodWindowOpener;
 class TEditor;
 class TFileDrop;
+class TForm2;
 class TForm5;
 class UserPrompts;
 
@@ -130,6 +131,8 @@ class TForm1 : public QMainWindow {
   TEditor* Editor1 = nullptr;
   QStatusBar* StatusBar1 = nullptr;
   TFileDrop* FileDrop1 = nullptr;
+  // The AirCraft 97 forum folder picker, created with the window and reused.
+  TForm2* Form2 = nullptr;
 
   // --- Menu items ---
   QAction *AirCraft971 = nullptr, *F2 = nullptr, *S1 = nullptr, *Exit1 = nullptr;
