@@ -1,0 +1,180 @@
+// The main window's AirCraft 97 command: the picker shown over the window,
+// its choice taken into the log file list and AirCraftFolder.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "components/fake_user_prompts.h"
+#include "dialogs/forum_folder_picker.h"
+#include "shell/main_window.h"
+
+using namespace fenrik;
+
+namespace {
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot create %s", qPrintable(path));
+  file.write(bytes);
+}
+
+void Select(QTreeWidget* view, const QString& caption) {
+  for (int row = 0; row < view->topLevelItemCount(); ++row) {
+    if (view->topLevelItem(row)->text(0) == caption) {
+      view->setCurrentItem(view->topLevelItem(row));
+      return;
+    }
+  }
+  qWarning("no item %s", qPrintable(caption));
+}
+
+}  // namespace
+
+class AirCraftPickerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_RUNTIME_DIR", dir_.filePath(QStringLiteral("runtime")).toUtf8());
+    // Discovery must never read the user's own Wine prefix.
+    qputenv("WINEPREFIX", dir_.filePath(QStringLiteral("no-prefix")).toUtf8());
+    // An installation whose Global.Dat names its log folder with a native path.
+    install_ = dir_.filePath(QStringLiteral("AC97/"));
+    const QByteArray log_folder = QFile::encodeName(dir_.filePath(QStringLiteral("AC97/LOG")));
+    QVERIFY(log_folder.size() < 256);
+    WriteBytes(install_ + QStringLiteral("Global.Dat"),
+               QByteArray("\x01\x02", 2) + char(log_folder.size()) + log_folder);
+    WriteBytes(install_ + QStringLiteral("LOG/SFCORE/MES_01.LOG"), "log");
+    WriteBytes(install_ + QStringLiteral("LOG/SFCORE/MES_02.LOG"), "log");
+  }
+
+  void init() {
+    prompts_ = std::make_unique<FakeUserPrompts>();
+    form_ = std::make_unique<TForm1>(*prompts_);
+    form_->SetAirCraftFolder(install_);
+  }
+
+  void cleanup() {
+    form_.reset();
+    prompts_.reset();
+    QDir(dir_.filePath(QStringLiteral("config"))).removeRecursively();
+  }
+
+  void okAddsThePickedFileAndKeepsTheFolder() {
+    TForm1& form = *form_;
+    form.move(100, 80);
+    QPoint picker_centre;
+    Pick([&] {
+      picker_centre = form.Form2->frameGeometry().center();
+      Select(form.Form2->ListView1, QStringLiteral("SFCORE"));
+      Select(form.Form2->ListView2, QStringLiteral("MES_02.LOG"));
+      form.Form2->BitBtn1->click();
+    });
+    form.BitBtn5->click();
+    QCOMPARE(form.Files(), QStringList{install_ + QStringLiteral("LOG/SFCORE/MES_02.LOG")});
+    QCOMPARE(form.Label3->text(), QStringLiteral("  1 Files"));
+    QCOMPARE(form.AirCraftFolder(), install_);
+    // Centred over the window (the platform may add a frame of a few pixels).
+    QVERIFY2((picker_centre - form.frameGeometry().center()).manhattanLength() <= 8,
+             qPrintable(QStringLiteral("%1,%2").arg(picker_centre.x()).arg(picker_centre.y())));
+  }
+
+  void aFileListedInAnotherCaseIsNotAddedAgain() {
+    TForm1& form = *form_;
+    form.AddLogFile(install_ + QStringLiteral("LOG/sfcore/mes_02.log"));
+    Pick([&] {
+      Select(form.Form2->ListView1, QStringLiteral("SFCORE"));
+      Select(form.Form2->ListView2, QStringLiteral("MES_02.LOG"));
+      form.Form2->BitBtn1->click();
+    });
+    form.AirCraft971->trigger();  // the menu item runs the same command
+    QCOMPARE(form.FileCount(), 1);
+  }
+
+  void cancelChangesNothingButRefreshesTheCount() {
+    TForm1& form = *form_;
+    form.AddLogFile(dir_.filePath(QStringLiteral("other.log")));
+    form.Label3->setText(QStringLiteral("stale"));
+    Pick([&] {
+      Select(form.Form2->ListView1, QStringLiteral("SFCORE"));
+      Select(form.Form2->ListView2, QStringLiteral("MES_01.LOG"));
+      form.Form2->BitBtn2->click();
+    });
+    form.BitBtn5->click();
+    QCOMPARE(form.FileCount(), 1);
+    QCOMPARE(form.Label3->text(), QStringLiteral("  1 Files"));
+  }
+
+  void okWithoutAFileOrAnExistingFolder() {
+    TForm1& form = *form_;
+    Pick([&] { form.Form2->BitBtn1->click(); });  // nothing selected
+    form.BitBtn5->click();
+    QCOMPARE(form.FileCount(), 0);
+    QCOMPARE(form.Label3->text(), QStringLiteral("  0 Files"));
+    QCOMPARE(form.AirCraftFolder(), install_);
+
+    // A folder field that names no folder: neither it nor the file is taken over.
+    Pick([&] {
+      Select(form.Form2->ListView1, QStringLiteral("SFCORE"));
+      Select(form.Form2->ListView2, QStringLiteral("MES_01.LOG"));
+      form.Form2->StaticText1->setText(dir_.filePath(QStringLiteral("GONE/")));
+      form.Form2->BitBtn1->click();
+    });
+    form.BitBtn5->click();
+    QCOMPARE(form.AirCraftFolder(), install_);
+    QCOMPARE(form.FileCount(), 0);
+  }
+
+  void discoveryFillsAnEmptyFolder() {
+    TForm1& form = *form_;
+    form.SetAirCraftFolder(QString());
+    Pick([&] { form.Form2->BitBtn2->click(); });
+    form.BitBtn5->click();
+    // Nothing to find in an empty prefix: the field and the folder stay empty, silently.
+    QCOMPARE(form.AirCraftFolder(), QString());
+    QVERIFY(prompts_->messages.isEmpty());
+    QVERIFY(prompts_->errors.isEmpty());
+  }
+
+  void aFolderChosenWithBrowseIsSavedAndRestored() {
+    TForm1& form = *form_;
+    form.SetAirCraftFolder(QString());
+    prompts_->directory_answers.enqueue(dir_.filePath(QStringLiteral("AC97")));
+    Pick([&] {
+      form.Form2->Button1->click();
+      form.Form2->BitBtn1->click();
+    });
+    form.BitBtn5->click();
+    QCOMPARE(form.AirCraftFolder(), install_);
+    QVERIFY(form.close());  // writes the settings
+    QFile ini(dir_.filePath(QStringLiteral("config/fenrik/FENRIK.INI")));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(ini.readAll().contains("AC97=" + QFile::encodeName(install_) + "\n"));
+    TForm1 restarted(*prompts_);
+    QCOMPARE(restarted.AirCraftFolder(), install_);
+  }
+
+ private:
+  // Runs `step` inside the picker once its show steps have run.
+  template <typename Step>
+  void Pick(Step step) {
+    QTimer::singleShot(0, form_.get(), [this, step] { QTimer::singleShot(0, form_.get(), step); });
+  }
+
+  QTemporaryDir dir_;
+  QString install_;
+  std::unique_ptr<FakeUserPrompts> prompts_;
+  std::unique_ptr<TForm1> form_;
+};
+
+QTEST_MAIN(AirCraftPickerTest)
+#include "air_craft_picker_test.moc"
