@@ -16,7 +16,7 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test build deps clean test-sanitize fuzz fuzz-build
+.PHONY: run test build deps clean bench test-sanitize fuzz fuzz-build
 
 run: build
 	scripts/run-main
@@ -44,6 +44,17 @@ fuzz: fuzz-build
 
 deps:
 	scripts/install-deps
+
+# Benchmarks: generates the inputs into $(BUILD)/bench/data (only those
+# missing), runs the microbenchmarks of the inner loops, then every fenrik-cli
+# command over the inputs (BENCH_REPEAT runs each, default 3) with a table of
+# times against wc -l and a check of the outputs' checksums.
+bench: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DFENRIK_PERFTESTS=ON
+	cmake --build $(BUILD) -j $(JOBS) --target fenrik-cli gen_forum_log logmodel_perftests
+	BUILD=$(BUILD) scripts/bench-data
+	$(BUILD)/perftests/logmodel_perftests --benchmark_min_time=0.2
+	BUILD=$(BUILD) scripts/bench
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -74,3 +74,21 @@ function(fenrik_qt_folder_tests)
       TIMEOUT 120)
   endforeach()
 endfunction()
+
+# One Google Benchmark program per folder from its *_perftest.cpp files: the
+# inner loops measured by `make bench`. Configured only with FENRIK_PERFTESTS
+# on and built only when asked for by name, never as part of the tests.
+function(fenrik_folder_perftests target)
+  if(NOT FENRIK_PERFTESTS)
+    return()
+  endif()
+  file(GLOB perftests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_perftest.cpp)
+  if(NOT perftests)
+    return()
+  endif()
+  find_package(benchmark REQUIRED)
+  add_executable(${target} EXCLUDE_FROM_ALL ${perftests})
+  target_link_libraries(${target} PRIVATE ${ARGN} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${target} PRIVATE FENRIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/perftests)
+endfunction()

@@ -4,7 +4,12 @@
 // that run across the change of century.
 //
 //   gen_forum_log [--seed N] [--messages N | --bytes N] [--first-number N]
-//                 [--start yyyy/mm/dd] [--three-digit] [--forum NAME] OUT
+//                 [--start yyyy/mm/dd] [--three-digit] [--forum NAME]
+//                 [--answered N] OUT
+//
+// --answered N makes the first message the target of N comments spread
+// evenly over the log (the other messages thread as usual): the shape of a
+// room where one announcement is answered thousands of times.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -109,7 +114,8 @@ struct Clock {
 int Usage() {
   std::fprintf(stderr,
                "usage: gen_forum_log [--seed N] [--messages N | --bytes N] [--first-number N]\n"
-               "                     [--start yyyy/mm/dd] [--three-digit] [--forum NAME] OUT\n");
+               "                     [--start yyyy/mm/dd] [--three-digit] [--forum NAME]\n"
+               "                     [--answered N] OUT\n");
   return 2;
 }
 
@@ -123,6 +129,7 @@ int main(int argc, char** argv) {
   Clock clock{1999, 11, 20, 21, 0};
   bool three_digit = false;
   std::string forum = "FSAMPLE";
+  long answered = 0;
   const char* out_path = nullptr;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -136,11 +143,16 @@ int main(int argc, char** argv) {
       if (!v || std::sscanf(v, "%d/%d/%d", &clock.year, &clock.month, &clock.day) != 3) return Usage();
     }
     else if (arg == "--three-digit") three_digit = true;
+    else if (arg == "--answered") { const char* v = value(); if (!v) return Usage(); answered = std::atol(v); }
     else if (arg == "--forum") { const char* v = value(); if (!v) return Usage(); forum = v; }
     else if (!arg.empty() && arg[0] == '-') return Usage();
     else out_path = argv[i];
   }
   if (!out_path) return Usage();
+  if (answered > 0 && (bytes > 0 || answered >= messages)) {
+    std::fprintf(stderr, "gen_forum_log: --answered needs --messages larger than it\n");
+    return 2;
+  }
   FILE* out = std::fopen(out_path, "wb");
   if (!out) { std::perror(out_path); return 1; }
 
@@ -165,6 +177,7 @@ int main(int argc, char** argv) {
   text += "- " + forum + " MES(" + std::to_string(1 + random.Below(20)) + "):" +
           kTopics[random.Below(sizeof kTopics / sizeof kTopics[0])] + " " + clock.Date() + " -\r\n";
   std::vector<Message> written;
+  Message first{0, ""};  // the message that --answered comments on
   int number = first_number;
   long long flushed_bytes = 0;  // bytes already written out
   for (long m = 0; bytes > 0 ? flushed_bytes + static_cast<long long>(text.size()) < bytes : m < messages; ++m) {
@@ -172,7 +185,12 @@ int main(int argc, char** argv) {
     const int who = random.Zipf(participant_count, cumulative);
     Message message{number, ""};
     int comment_to = 0;
-    if (!written.empty() && random.Chance(60)) {
+    const bool answers_first =
+        answered > 0 && m > 0 && (m * answered) / messages != ((m - 1) * answered) / messages;
+    if (answers_first) {
+      comment_to = first.number;
+      message.title = "Re: " + first.title;
+    } else if (!written.empty() && random.Chance(60)) {
       // Comment on a recent message, mostly the latest ones.
       int back = random.Chance(70) ? random.Below(10) : random.Below(200);
       const Message& parent = written[written.size() - 1 - (back % written.size())];
@@ -223,6 +241,7 @@ int main(int argc, char** argv) {
     if (random.Chance(1)) lines += "- " + forum + " MES(2):雑談 " + clock.Date() + " -\r\n";
     text += lines;
     written.push_back(message);
+    if (m == 0) first = message;
     if (random.Chance(1)) text += lines;  // the same message captured twice
     if (text.size() > (1 << 20)) {
       if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) {

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
+#include "logmodel/ordered_jobs.h"
 
 namespace fenrik::cli {
 
@@ -22,6 +24,7 @@ std::vector<OptionSpec> CommonOptionSpecs() {
                                               {"--dates", "", true},
                                               {"--numbers", "", true},
                                               {"--delimiters", "-D", false},
+                                              {"--jobs", "", true},
                                           });
 }
 
@@ -105,6 +108,12 @@ RunContext ReadRunContext(const CommandLine& line, const OutputOptions& output) 
     }
   }
   run.delimiter_switch = line.Has("--delimiters");
+  run.jobs = DefaultJobCount();
+  if (const std::string* jobs = line.Last("--jobs")) {
+    if (!AllDigits(*jobs) || jobs->size() > 4 || std::stoi(*jobs) < 1)
+      throw UsageError("--jobs must be a number of threads, at least 1");
+    run.jobs = std::stoi(*jobs);
+  }
   if (line.operands().empty()) throw UsageError("no FILE given");
   for (const std::string& path : line.operands()) {
     LogFileEntry entry;
@@ -129,6 +138,11 @@ int RunWithSink(const OutputOptions& output, const std::function<void(ConsoleSin
     sink.Flush();
   } catch (const FenrikError& error) {
     sink.PrintError(error.message());
+    status = kExitError;
+  } catch (const std::bad_alloc&) {
+    // A log larger than the memory the process may have ends the run like
+    // any other failure, not with an abort.
+    sink.PrintError("メモリが不足しています");
     status = kExitError;
   }
   if (sink.write_error() != 0) {

@@ -18,7 +18,7 @@ inline constexpr int kExitUsage = 2;
 
 // --encoding, --crlf, --now.
 std::vector<OptionSpec> OutputOptionSpecs();
-// The output options plus --dates, --numbers, -D/--delimiters.
+// The output options plus --dates, --numbers, -D/--delimiters, --jobs.
 std::vector<OptionSpec> CommonOptionSpecs();
 // `base` followed by `more`.
 std::vector<OptionSpec> WithOptions(const std::vector<OptionSpec>& base, std::vector<OptionSpec> more);
@@ -32,7 +32,8 @@ DateTime ReadDayOption(const std::string& option, const std::string& text);
 
 // The run context of a report command: the operands as ticked entries (at
 // least one), the period of --dates/--numbers (the last one sets the mode),
-// the delimiter switch, the clock.
+// the delimiter switch, the clock, the worker threads (--jobs, default the
+// number of cores).
 RunContext ReadRunContext(const CommandLine& line, const OutputOptions& output);
 
 // The text of a path typed by the user as it stands in report lines: CP932

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "logmodel/cp932.h"
 
@@ -41,14 +42,64 @@ std::string ConsoleSink::Encode(std::string_view cp932) const {
   return options_.utf8 ? Cp932ToUtf8(cp932) : std::string(cp932);
 }
 
-void ConsoleSink::AppendLine(std::string_view line) {
+void ConsoleSink::EncodeLine(std::string& out, std::string_view line) const {
   if (options_.utf8)
-    AppendCp932AsUtf8(buffer_, line);
+    AppendCp932AsUtf8(out, line);
   else
-    buffer_.append(line);
-  buffer_.append(options_.crlf ? "\r\n" : "\n");
+    out.append(line);
+  out.append(options_.crlf ? "\r\n" : "\n");
+}
+
+void ConsoleSink::AppendLine(std::string_view line) {
+  EncodeLine(buffer_, line);
   if (buffer_.size() >= kFlushSize) Flush();
 }
+
+void ConsoleSink::AppendEncoded(std::string_view bytes) {
+  if (buffer_.size() + bytes.size() >= kFlushSize) Flush();
+  if (bytes.size() >= kFlushSize) {
+    if (write_error_ == 0) write_error_ = WriteAll(STDOUT_FILENO, bytes);
+  } else
+    buffer_.append(bytes);
+}
+
+namespace {
+
+// Lines in the output encoding, and the status texts with the place in the
+// lines where each came.
+class ConsolePart : public ReportPart {
+ public:
+  explicit ConsolePart(const ConsoleSink& owner) : owner_(owner) {}
+
+  void AppendLine(std::string_view line) override { owner_.EncodeLine(encoded_, line); }
+  void SetStatus(std::string_view text) override {
+    statuses_.push_back(Status{encoded_.size(), std::string(text)});
+  }
+  void HandTo(ReportSink& sink) override {
+    auto& console = static_cast<ConsoleSink&>(sink);
+    const std::string_view all(encoded_);
+    size_t done = 0;
+    for (const Status& status : statuses_) {
+      console.AppendEncoded(all.substr(done, status.offset - done));
+      done = status.offset;
+      console.SetStatus(status.text);
+    }
+    console.AppendEncoded(all.substr(done));
+  }
+
+ private:
+  struct Status {
+    size_t offset;
+    std::string text;
+  };
+  const ConsoleSink& owner_;
+  std::string encoded_;
+  std::vector<Status> statuses_;
+};
+
+}  // namespace
+
+std::unique_ptr<ReportPart> ConsoleSink::NewPart() { return std::make_unique<ConsolePart>(*this); }
 
 void ConsoleSink::SetStatus(std::string_view text) {
   if (!status_to_terminal_ || text == last_status_) return;

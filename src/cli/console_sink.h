@@ -2,6 +2,7 @@
 // The report sink of fenrik-cli: result lines to stdout (UTF-8 or the
 // report's CP932 bytes, LF or CR LF), status texts to stderr on one rewritten
 // line when stderr is a terminal, and the system's messages to stderr.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ class ConsoleSink : public ReportSink {
 
   void AppendLine(std::string_view line) override;
   void SetStatus(std::string_view text) override;
+  // A part that converts its lines to the output encoding as they are
+  // written, on the writing thread.
+  std::unique_ptr<ReportPart> NewPart() override;
 
   // Writes out the buffered lines.
   void Flush();
@@ -30,6 +34,10 @@ class ConsoleSink : public ReportSink {
   int write_error() const { return write_error_; }
   // Clears the status line and prints a message of the system (CP932) on stderr.
   void PrintError(std::string_view message);
+  // Appends lines already in the output encoding, line ends included.
+  void AppendEncoded(std::string_view bytes);
+  // Appends `line` in the output encoding with its line end to `out`.
+  void EncodeLine(std::string& out, std::string_view line) const;
 
  private:
   // The text in the output encoding.

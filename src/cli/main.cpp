@@ -21,6 +21,7 @@ constexpr std::string_view kUsage =
     "\n"
     "OUTPUT:  --encoding utf-8|cp932  --crlf  --now \"yyyy/mm/dd hh:nn\"\n"
     "COMMON:  OUTPUT  --dates FROM..TO  --numbers FROM..TO  -D|--delimiters\n"
+    "         --jobs N (threads for many files; default the number of cores)\n"
     "stats:   --graphs any of d m h w (per date, month, hour, weekday)\n"
     "PROCESS OPTIONS:\n"
     "  --align-last NNNNN  --remove-delimiters  --remove-eof  --remove-tabs\n"

@@ -75,16 +75,20 @@ AtomicFileWriter::~AtomicFileWriter() {
 void AtomicFileWriter::Write(std::string_view bytes) {
   if (buffer_.size() + bytes.size() > kBufferSize) Flush();
   if (bytes.size() >= kBufferSize) {
-    buffer_.assign(bytes);
-    Flush();
+    WriteOut(bytes);  // a large block goes out as it is, without a copy
     return;
   }
   buffer_.append(bytes);
 }
 
 void AtomicFileWriter::Flush() {
-  const char* p = buffer_.data();
-  size_t left = buffer_.size();
+  WriteOut(buffer_);
+  buffer_.clear();
+}
+
+void AtomicFileWriter::WriteOut(std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
   while (left > 0) {
     ssize_t n = ::write(fd_, p, left);
     if (n < 0) {
@@ -94,7 +98,6 @@ void AtomicFileWriter::Flush() {
     p += n;
     left -= static_cast<size_t>(n);
   }
-  buffer_.clear();
 }
 
 void AtomicFileWriter::Commit() {

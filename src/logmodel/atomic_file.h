@@ -28,6 +28,7 @@ class AtomicFileWriter {
 
  private:
   void Flush();
+  void WriteOut(std::string_view bytes);
   [[noreturn]] void Fail();
 
   std::string path_;         // the file to replace (a link's target when `path` was a link)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace fenrik {
@@ -30,6 +31,57 @@ TEST(CountMesCharsTest, ByteClasses) {
       {"A\xe0", 2},
   };
   for (const Case& c : cases) EXPECT_EQ(CountMesChars(c.text), c.count) << c.text;
+}
+
+// The counting rule byte by byte, as plainly as it can be said.
+int32_t Reference(const std::string& text) {
+  int32_t count = 0;
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b <= 0x20) {
+      ++i;
+    } else if ((b >= 0x21 && b <= 0x5F) || (b >= 0x61 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF)) {
+      ++count;
+      ++i;
+    } else {
+      const auto second = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+      if (b > 0x81 || (b == 0x81 && second > 0x40)) ++count;
+      i += 2;
+    }
+  }
+  return count;
+}
+
+// Texts of every length around the 64-byte blocks the count works in, made
+// of the bytes at the edges of the classes, so that runs of pair bytes of
+// either parity cross block ends and 0x81 falls last in a block and a text.
+TEST(CountMesCharsTest, AgreesWithTheRuleOnMixedBytesAcrossBlockEnds) {
+  const unsigned char edges[] = {0x00, 0x20, 0x21, 0x40, 0x41, 0x5F, 0x60, 0x61, 0x7E, 0x7F, 0x80, 0x81,
+                                 0x82, 0x9F, 0xA0, 0xA1, 0xDF, 0xE0, 0xFC, 0xFF, 0x88, 0x8A, 'A', ' '};
+  uint64_t x = 0x9E3779B97F4A7C15ull;
+  auto next = [&x]() {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return x;
+  };
+  for (int round = 0; round < 4000; ++round) {
+    const size_t size = static_cast<size_t>(next() % 200);
+    std::string text(size, '\0');
+    // Some texts mostly of pair bytes, some mixed.
+    const bool pairs = round % 3 == 0;
+    for (char& c : text)
+      c = static_cast<char>(pairs && next() % 4 != 0 ? 0x81 + next() % 0x7F : edges[next() % sizeof edges]);
+    ASSERT_EQ(CountMesChars(text), Reference(text)) << "round " << round << ", " << size << " bytes";
+  }
+  for (size_t size : {63u, 64u, 65u, 127u, 128u, 129u}) {
+    for (unsigned char fill : {0x81, 0x82, 0x60}) {
+      std::string text(size, static_cast<char>(fill));
+      EXPECT_EQ(CountMesChars(text), Reference(text)) << size << " bytes of " << int{fill};
+      text.back() = 0x41;
+      EXPECT_EQ(CountMesChars(text), Reference(text)) << size << " bytes of " << int{fill} << " then A";
+    }
+  }
 }
 
 }  // namespace

@@ -98,16 +98,36 @@ bool AppendCp932(std::string& out, char32_t cp) {
 }  // namespace
 
 void AppendCp932AsUtf8(std::string& out, std::string_view cp932) {
+  // The UTF-8 bytes are gathered in a small local block and appended a block
+  // at a time: report output runs through here line by line.
+  constexpr size_t kBlock = 512;
+  char block[kBlock];
+  size_t n = 0;
   size_t i = 0;
   while (i < cp932.size()) {
     const auto b = static_cast<unsigned char>(cp932[i]);
     if (b < 0x80 && kDecodeSingle[b] == b) {  // the common ASCII case
-      out.push_back(static_cast<char>(b));
+      block[n++] = static_cast<char>(b);
       ++i;
-      continue;
+    } else {
+      const char32_t cp = DecodeAt(cp932, i);  // always within the BMP: at most three bytes
+      if (cp < 0x80) {
+        block[n++] = static_cast<char>(cp);
+      } else if (cp < 0x800) {
+        block[n++] = static_cast<char>(0xC0 | (cp >> 6));
+        block[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+      } else {
+        block[n++] = static_cast<char>(0xE0 | (cp >> 12));
+        block[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        block[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+      }
     }
-    AppendUtf8(out, DecodeAt(cp932, i));
+    if (n > kBlock - 4) {
+      out.append(block, n);
+      n = 0;
+    }
   }
+  out.append(block, n);
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {

@@ -2,7 +2,6 @@
 // Reads a whole file into one buffer, the way every report reads a log: one
 // read of the bytes, then views into them.
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,18 +9,29 @@ namespace fenrik {
 
 class LogFile {
  public:
+  LogFile() = default;
+  LogFile(LogFile&& other) noexcept;
+  LogFile& operator=(LogFile&& other) noexcept;
+  LogFile(const LogFile&) = delete;
+  LogFile& operator=(const LogFile&) = delete;
+  ~LogFile();
+
   // Reads `path`. A file that cannot be opened or read (missing, a folder,
   // no permission) ends the run with "ﾌｧｲﾙ %s は開けません", `name` in place of %s.
   static LogFile Read(const std::string& path, std::string_view name);
   // The same, but returns false instead of throwing.
   static bool TryRead(const std::string& path, LogFile& out);
 
-  std::string_view bytes() const { return std::string_view(data_.get(), size_); }
+  std::string_view bytes() const { return std::string_view(data_, size_); }
   size_t size() const { return size_; }
 
  private:
-  std::unique_ptr<char[]> data_;
+  void Release();
+
+  char* data_ = nullptr;
   size_t size_ = 0;
+  size_t capacity_ = 0;
+  bool mapped_ = false;  // data_ is an anonymous mapping of capacity_ bytes, not new[]
 };
 
 }  // namespace fenrik

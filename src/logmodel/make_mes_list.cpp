@@ -1,5 +1,7 @@
 #include "logmodel/make_mes_list.h"
 
+#include <algorithm>
+
 #include "logmodel/count_mes_chars.h"
 #include "logmodel/fenrik_error.h"
 #include "logmodel/forum_log_line.h"
@@ -64,6 +66,12 @@ DateTime WidenedMesDateTime(std::string_view date_time_text) {
 }
 
 void MakeMesList(MessageList& list, std::string_view log_text, bool delimiter_switch) {
+  // Room for the records a log of this size usually holds (a message takes
+  // some hundreds of bytes), so that the list seldom grows while it is
+  // filled; at least doubling keeps many files appended one after the other
+  // linear.
+  const size_t expected = list.size() + log_text.size() / 256 + 16;
+  if (expected > list.capacity()) list.reserve(std::max(expected, 2 * list.capacity()));
   int state = 0;  // 0 seeking a header, 1 header read, 2 collecting the body
   PendingMessage pending;
   ForEachLine(log_text, [&](std::string_view line) {

@@ -9,6 +9,7 @@
 #include "logmodel/make_mes_list.h"
 #include "logmodel/text_format.h"
 #include "reports/aggregation_period.h"
+#include "reports/file_jobs.h"
 #include "reports/known_id_lines.h"
 #include "reports/message_order.h"
 #include "reports/rank.h"
@@ -78,99 +79,111 @@ void AppendNewParticipants(const KnownIdLines& lines, size_t first_new, const Ag
 
 }  // namespace
 
-void MakeDigest(const RunContext& run, const KnownIdFile& known_ids, ReportSink& sink) {
+namespace {
+
+// The digest of one file; with the known-ID list in use, the known-ID file is
+// loaded before and saved after it.
+void DigestOfFile(const RunContext& run, const KnownIdFile& known_ids, const LogFileEntry& entry,
+                  ReportSink& sink) {
   const InPeriod in_period(run.period);
   const DateTime no_earliest = run.now.Date().AddDays(10);
   const DateTime no_latest = *DateTime::FromParts(1987, 4, 1);
+  sink.SetStatus(entry.text + "のダイジェストを出力...");
   MessageList messages;
   ThreadList threads;
   KnownIdLines lines;
   RankList participants;
-  for (const LogFileEntry& entry : run.files) {
-    if (!entry.ticked) continue;
-    sink.SetStatus(entry.text + "のダイジェストを出力...");
-    FreeMesList(messages);
-    MakeMesList(messages, entry.path, entry.text, run.delimiter_switch);
-    if (messages.empty()) continue;
-    std::vector<MessageRecord*> sorted = PointersOf(messages);
-    SortByNumber(sorted);
+  MakeMesList(messages, entry.path, entry.text, run.delimiter_switch);
+  if (messages.empty()) return;
+  std::vector<MessageRecord*> sorted = PointersOf(messages);
+  SortByNumber(sorted);
 
-    lines.Clear();
-    if (known_ids.enabled) lines.Load(known_ids);
-    const size_t first_new = lines.size();
-    AddUnseenIds(lines, entry.text, run.now, sorted);
+  if (known_ids.enabled) lines.Load(known_ids);
+  const size_t first_new = lines.size();
+  AddUnseenIds(lines, entry.text, run.now, sorted);
 
-    RemoveDuplicateNumbers(sorted);
-    participants.clear();
-    {
-      // The participants are counted over the file's records once each.
-      MessageList distinct;
-      distinct.reserve(sorted.size());
-      for (const MessageRecord* record : sorted) distinct.push_back(*record);
-      MessageRecord longest;
-      MakeRank(distinct, in_period, participants, longest);
-    }
+  RemoveDuplicateNumbers(sorted);
+  {
+    // The participants are counted over the file's records once each.
+    MessageList distinct;
+    distinct.reserve(sorted.size());
+    for (const MessageRecord* record : sorted) distinct.push_back(*record);
+    MessageRecord longest;
+    MakeRank(distinct, in_period, participants, longest);
+  }
 
+  sink.AppendLine("");
+  sink.AppendLine("【" + entry.text + " ダイジェスト】");
+  sink.AppendLine("【ルート発言一覧】");
+
+  in_period.ConvertAll();
+  int32_t lowest = 65001, highest = 0;
+  DateTime earliest = no_earliest, latest = no_latest;
+  int32_t in_period_count = 0, sysop_deleted = 0, author_deleted = 0;
+  size_t kept = 0;
+  for (MessageRecord* record : sorted) {
+    if (!in_period(*record)) continue;
+    sorted[kept++] = record;
+    ++in_period_count;
+    if (IsSysopDeleted(*record)) ++sysop_deleted;
+    if (IsAuthorDeleted(*record)) ++author_deleted;
+    lowest = std::min(lowest, record->Number);
+    highest = std::max(highest, record->Number);
+    if (earliest > record->PostedAt) earliest = record->PostedAt;
+    if (latest < record->PostedAt) latest = record->PostedAt;
+  }
+  sorted.resize(kept);
+
+  const std::string split_prefix = entry.text + " を分析、集計中:";
+  SplitThreadRoots(sorted, threads, [&](int percent) {
+    sink.SetStatus(split_prefix + std::to_string(percent) + "％");
+  });
+  const std::string place_prefix = entry.text + "のダイジェストを出力 : ";
+  PlaceComments(sorted, threads, [&](int percent) {
+    sink.SetStatus(place_prefix + std::to_string(percent) + "％");
+  });
+  sink.SetStatus(entry.text + "のダイジェストを表示中...");
+
+  // For every entry, how many entries right after it are not at level 0.
+  std::vector<int32_t> comments(threads.size(), 0);
+  for (size_t i = threads.size(); i-- > 1;)
+    comments[i - 1] = threads[i]->TreeLevel != 0 ? comments[i] + 1 : 0;
+
+  AppendThreadStarts(threads, comments, sink,
+                     [](const MessageRecord& r) { return r.CommentTo == 0; });
+  sink.AppendLine("");
+  sink.AppendLine("【集計期間以前から引き続きの話題一覧】");
+  AppendThreadStarts(threads, comments, sink,
+                     [](const MessageRecord& r) { return r.CommentTo != 0 && r.TreeLevel == 0; });
+  if (in_period.active()) {
     sink.AppendLine("");
-    sink.AppendLine("【" + entry.text + " ダイジェスト】");
-    sink.AppendLine("【ルート発言一覧】");
+    sink.AppendLine("【期間内に新たに参加された人一覧】");
+    AppendNewParticipants(lines, first_new, run.period, sink);
+  }
+  sink.AppendLine("");
+  sink.AppendLine("【集計期間】");
+  sink.AppendLine(Format("   #%.5d ～ #%.5d ", {lowest, highest}));
+  sink.AppendLine("       " + FormatDateTime("yyyy/mm/dd hh:nn", earliest) + " ～ " +
+                  FormatDateTime("yyyy/mm/dd hh:nn", latest));
+  sink.AppendLine(Format("      《期間内総発言者数》%5d 人", {static_cast<long long>(participants.size())}));
+  sink.AppendLine(Format("      《期間内総発言数》  %5d 発言", {in_period_count}));
+  sink.AppendLine(Format("      《削除発言数》 発言者削除:%5d 件  SYSOP削除:%5d 件",
+                         {author_deleted, sysop_deleted}));
+  sink.AppendLine("");
+  if (known_ids.enabled) lines.Save(known_ids);
+}
 
-    in_period.ConvertAll();
-    int32_t lowest = 65001, highest = 0;
-    DateTime earliest = no_earliest, latest = no_latest;
-    int32_t in_period_count = 0, sysop_deleted = 0, author_deleted = 0;
-    size_t kept = 0;
-    for (MessageRecord* record : sorted) {
-      if (!in_period(*record)) continue;
-      sorted[kept++] = record;
-      ++in_period_count;
-      if (IsSysopDeleted(*record)) ++sysop_deleted;
-      if (IsAuthorDeleted(*record)) ++author_deleted;
-      lowest = std::min(lowest, record->Number);
-      highest = std::max(highest, record->Number);
-      if (earliest > record->PostedAt) earliest = record->PostedAt;
-      if (latest < record->PostedAt) latest = record->PostedAt;
-    }
-    sorted.resize(kept);
+}  // namespace
 
-    threads.clear();
-    const std::string split_prefix = entry.text + " を分析、集計中:";
-    SplitThreadRoots(sorted, threads, [&](int percent) {
-      sink.SetStatus(split_prefix + std::to_string(percent) + "％");
+void MakeDigest(const RunContext& run, const KnownIdFile& known_ids, ReportSink& sink) {
+  if (known_ids.enabled) {
+    // Each file reads the known-ID file the previous one wrote: one after the other.
+    for (const LogFileEntry& entry : run.files)
+      if (entry.ticked) DigestOfFile(run, known_ids, entry, sink);
+  } else {
+    ForEachTickedFile(run, sink, [&](const LogFileEntry& entry, ReportSink& file_sink) {
+      DigestOfFile(run, known_ids, entry, file_sink);
     });
-    const std::string place_prefix = entry.text + "のダイジェストを出力 : ";
-    PlaceComments(sorted, threads, [&](int percent) {
-      sink.SetStatus(place_prefix + std::to_string(percent) + "％");
-    });
-    sink.SetStatus(entry.text + "のダイジェストを表示中...");
-
-    // For every entry, how many entries right after it are not at level 0.
-    std::vector<int32_t> comments(threads.size(), 0);
-    for (size_t i = threads.size(); i-- > 1;)
-      comments[i - 1] = threads[i]->TreeLevel != 0 ? comments[i] + 1 : 0;
-
-    AppendThreadStarts(threads, comments, sink,
-                       [](const MessageRecord& r) { return r.CommentTo == 0; });
-    sink.AppendLine("");
-    sink.AppendLine("【集計期間以前から引き続きの話題一覧】");
-    AppendThreadStarts(threads, comments, sink,
-                       [](const MessageRecord& r) { return r.CommentTo != 0 && r.TreeLevel == 0; });
-    if (in_period.active()) {
-      sink.AppendLine("");
-      sink.AppendLine("【期間内に新たに参加された人一覧】");
-      AppendNewParticipants(lines, first_new, run.period, sink);
-    }
-    sink.AppendLine("");
-    sink.AppendLine("【集計期間】");
-    sink.AppendLine(Format("   #%.5d ～ #%.5d ", {lowest, highest}));
-    sink.AppendLine("       " + FormatDateTime("yyyy/mm/dd hh:nn", earliest) + " ～ " +
-                    FormatDateTime("yyyy/mm/dd hh:nn", latest));
-    sink.AppendLine(Format("      《期間内総発言者数》%5d 人", {static_cast<long long>(participants.size())}));
-    sink.AppendLine(Format("      《期間内総発言数》  %5d 発言", {in_period_count}));
-    sink.AppendLine(Format("      《削除発言数》 発言者削除:%5d 件  SYSOP削除:%5d 件",
-                           {author_deleted, sysop_deleted}));
-    sink.AppendLine("");
-    if (known_ids.enabled) lines.Save(known_ids);
   }
   sink.SetStatus("");
 }

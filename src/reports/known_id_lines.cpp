@@ -19,8 +19,16 @@ KnownIdLines::Prefix KnownIdLines::PrefixOf(std::string_view text) {
 }
 
 size_t KnownIdLines::Hash(const Prefix& p) {
-  uint64_t h = (p.bytes ^ (uint64_t{p.size_plus_one} << 59)) * 0x9E3779B97F4A7C15ull;
-  return static_cast<size_t>(h ^ (h >> 31));
+  // Every byte of the ID must reach the low bits the slot is taken from: IDs
+  // share their first letters and differ in their last digits, which lie in
+  // the high bytes. A full 64-bit finaliser mixes them all.
+  uint64_t h = p.bytes ^ (uint64_t{p.size_plus_one} << 59);
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 33;
+  return static_cast<size_t>(h);
 }
 
 void KnownIdLines::Grow() {
@@ -56,15 +64,29 @@ void KnownIdLines::Load(const FileName& file) {
   LogFile bytes = LogFile::Read(file.path, file.text);
   Clear();
   text_.reserve(bytes.size());
+  // Slots for the lines a file of this size usually holds (some 40 bytes
+  // each), so that the set is seldom rebuilt while it is filled.
+  const size_t expected_lines = bytes.size() / 48;
+  size_t slots = 1024;
+  while (slots < 2 * expected_lines) slots *= 2;
+  slots_.assign(slots, Prefix{});
   ForEachLine(bytes.bytes(), [&](std::string_view line) { Append(line); });
 }
 
 void KnownIdLines::Save(const FileName& file) const {
   AtomicFileWriter writer(file.path, file.text);
+  // The lines with their CR LF are gathered into blocks, one write each.
+  std::string block;
+  block.reserve(1 << 16);
   for (size_t i = 0; i < spans_.size(); ++i) {
-    writer.Write(line(i));
-    writer.Write("\r\n");
+    block.append(line(i));
+    block.append("\r\n");
+    if (block.size() >= (1 << 16) - 256) {
+      writer.Write(block);
+      block.clear();
+    }
   }
+  writer.Write(block);
   writer.Commit();
 }
 

@@ -194,6 +194,10 @@ class MessageRewriter {
     if (settings_.TrimLineEnds)
       while (!line.empty() && static_cast<unsigned char>(line.back()) <= 0x20) line.remove_suffix(1);
     if (!settings_.RemoveEof && !settings_.RemoveTabs && !settings_.RemoveDelimiters) return line;
+    // Most lines hold none of the three control bytes (all below 0x1B).
+    bool any_control = false;
+    for (char c : line) any_control |= static_cast<unsigned char>(c) <= 0x1A;
+    if (!any_control) return line;
     // One pass: the EOF and TAB bytes are dropped before the delimiter step
     // sees the line, and a blank followed by a backspace cancels out as it
     // would by deleting pairs from the start again and again (the result of

@@ -8,6 +8,7 @@
 #include "logmodel/make_mes_list.h"
 #include "logmodel/text_format.h"
 #include "reports/distribution_graphs.h"
+#include "reports/file_jobs.h"
 
 namespace fenrik {
 namespace {
@@ -157,10 +158,28 @@ MessageRecord InitialMaxMessage() {
 void MakeMesCount(const RunContext& run, const StatsOptions& options, ReportSink& sink) {
   sink.SetStatus("");
   MessageList messages;
-  for (const LogFileEntry& entry : run.files) {
-    if (!entry.ticked) continue;
-    sink.SetStatus(entry.text + " を分析中...");
-    MakeMesList(messages, entry.path, entry.text, run.delimiter_switch);
+  if (run.jobs <= 1 || TickedFileCount(run) < 2) {
+    for (const LogFileEntry& entry : run.files) {
+      if (!entry.ticked) continue;
+      sink.SetStatus(entry.text + " を分析中...");
+      MakeMesList(messages, entry.path, entry.text, run.delimiter_switch);
+    }
+  } else {
+    // The files are read on worker threads into lists of their own, joined
+    // in list order afterwards.
+    std::vector<MessageList> per_file(run.files.size());
+    ForEachTickedFile(run, sink, [&](const LogFileEntry& entry, ReportSink& file_sink) {
+      file_sink.SetStatus(entry.text + " を分析中...");
+      MakeMesList(per_file[static_cast<size_t>(&entry - run.files.data())], entry.path, entry.text,
+                  run.delimiter_switch);
+    });
+    size_t total = 0;
+    for (const MessageList& list : per_file) total += list.size();
+    messages.reserve(total);
+    for (MessageList& list : per_file) {
+      messages.insert(messages.end(), list.begin(), list.end());
+      MessageList().swap(list);
+    }
   }
 
   sink.SetStatus("集計中...");

@@ -27,6 +27,7 @@ struct RunContext {
   AggregationPeriod period;
   DateTime now;                     // the clock: today's date and the current time
   bool delimiter_switch = false;    // a line beginning with blank and backspace ends a message
+  int jobs = 1;                     // worker threads for the files of a run (1: all on the caller's thread)
 };
 
 // The known-ID file of the digest and the known-ID command.

@@ -8,39 +8,46 @@
 #include "logmodel/make_mes_list.h"
 #include "logmodel/text_format.h"
 #include "reports/aggregation_period.h"
+#include "reports/file_jobs.h"
 #include "reports/message_order.h"
 #include "reports/title_rows.h"
 
 namespace fenrik {
 
-void MakeTitleList(const RunContext& run, TitleLayout layout, ReportSink& sink) {
+namespace {
+
+void TitleListOfFile(const RunContext& run, TitleLayout layout, const LogFileEntry& entry, ReportSink& sink) {
   const InPeriod in_period(run.period);
+  sink.SetStatus(entry.text + " を出力中...");
   MessageList messages;
+  MakeMesList(messages, entry.path, entry.text, run.delimiter_switch);
+  if (messages.empty()) return;
+  sink.AppendLine("");
+  sink.AppendLine("《" + entry.text + "》");
+  sink.AppendLine(TitleHeaderLine(layout));
+  std::vector<MessageRecord*> sorted = PointersOf(messages);
+  SortByNumber(sorted);
+  CountCommentsInWindow(sorted);
   std::string row;
-  for (const LogFileEntry& entry : run.files) {
-    if (!entry.ticked) continue;
-    sink.SetStatus(entry.text + " を出力中...");
-    FreeMesList(messages);
-    MakeMesList(messages, entry.path, entry.text, run.delimiter_switch);
-    if (messages.empty()) continue;
-    sink.AppendLine("");
-    sink.AppendLine("《" + entry.text + "》");
-    sink.AppendLine(TitleHeaderLine(layout));
-    std::vector<MessageRecord*> sorted = PointersOf(messages);
-    SortByNumber(sorted);
-    CountCommentsInWindow(sorted);
-    for (const MessageRecord* record : sorted) {
-      if (!in_period(*record)) continue;
-      row.clear();
-      if (layout == TitleLayout::kNifty) {
-        AppendFormat(row, " %5d %8s ", {record->Number, record->Id.view()});
-        AppendNiftyRowTail(row, *record);
-      } else {
-        AppendBrowseRow(row, *record);
-      }
-      sink.AppendLine(row);
+  for (const MessageRecord* record : sorted) {
+    if (!in_period(*record)) continue;
+    row.clear();
+    if (layout == TitleLayout::kNifty) {
+      AppendFormat(row, " %5d %8s ", {record->Number, record->Id.view()});
+      AppendNiftyRowTail(row, *record);
+    } else {
+      AppendBrowseRow(row, *record);
     }
+    sink.AppendLine(row);
   }
+}
+
+}  // namespace
+
+void MakeTitleList(const RunContext& run, TitleLayout layout, ReportSink& sink) {
+  ForEachTickedFile(run, sink, [&](const LogFileEntry& entry, ReportSink& file_sink) {
+    TitleListOfFile(run, layout, entry, file_sink);
+  });
   sink.SetStatus("");
 }
 

@@ -5,63 +5,69 @@
 #include "logmodel/make_mes_list.h"
 #include "logmodel/text_format.h"
 #include "reports/aggregation_period.h"
+#include "reports/file_jobs.h"
 #include "reports/message_order.h"
 #include "reports/thread_building.h"
 #include "reports/title_rows.h"
 
 namespace fenrik {
 
-void MakeTitleTree(const RunContext& run, TitleLayout layout, ReportSink& sink) {
+namespace {
+
+void TitleTreeOfFile(const RunContext& run, TitleLayout layout, const LogFileEntry& entry, ReportSink& sink) {
   const InPeriod in_period(run.period);
+  std::string row;
+  sink.SetStatus(entry.text + " を出力します..");
   MessageList messages;
   ThreadList threads;
-  std::string row;
-  for (const LogFileEntry& entry : run.files) {
-    if (!entry.ticked) continue;
-    sink.SetStatus(entry.text + " を出力します..");
-    FreeMesList(messages);
-    threads.clear();
-    MakeMesList(messages, entry.path, entry.text, run.delimiter_switch);
-    if (messages.empty()) continue;
-    sink.AppendLine("");
-    sink.AppendLine("《" + entry.text + "》");
-    std::vector<MessageRecord*> sorted = PointersOf(messages);
-    SortByNumber(sorted);
-    RemoveDuplicateNumbers(sorted);
-    CountCommentsInWindow(sorted);
-    sink.AppendLine(TitleHeaderLine(layout));
+  MakeMesList(messages, entry.path, entry.text, run.delimiter_switch);
+  if (messages.empty()) return;
+  sink.AppendLine("");
+  sink.AppendLine("《" + entry.text + "》");
+  std::vector<MessageRecord*> sorted = PointersOf(messages);
+  SortByNumber(sorted);
+  RemoveDuplicateNumbers(sorted);
+  CountCommentsInWindow(sorted);
+  sink.AppendLine(TitleHeaderLine(layout));
 
-    in_period.ConvertAll();
-    if (in_period.active())
-      std::erase_if(sorted, [&](const MessageRecord* record) { return !in_period(*record); });
+  in_period.ConvertAll();
+  if (in_period.active())
+    std::erase_if(sorted, [&](const MessageRecord* record) { return !in_period(*record); });
 
-    const std::string split_prefix = entry.text + " を分析、集計中:";
-    SplitThreadRoots(sorted, threads, [&](int percent) {
-      sink.SetStatus(split_prefix + std::to_string(percent) + "％");
-    });
-    const std::string output_prefix = entry.text + " を出力：";
-    sink.SetStatus(output_prefix + "ソート中...");
-    PlaceComments(sorted, threads, [&](int percent) {
-      sink.SetStatus(output_prefix + "ソート中 : " + std::to_string(percent) + "％");
-    });
-    sink.SetStatus(output_prefix + "表示中...");
+  const std::string split_prefix = entry.text + " を分析、集計中:";
+  SplitThreadRoots(sorted, threads, [&](int percent) {
+    sink.SetStatus(split_prefix + std::to_string(percent) + "％");
+  });
+  const std::string output_prefix = entry.text + " を出力：";
+  sink.SetStatus(output_prefix + "ソート中...");
+  PlaceComments(sorted, threads, [&](int percent) {
+    sink.SetStatus(output_prefix + "ソート中 : " + std::to_string(percent) + "％");
+  });
+  sink.SetStatus(output_prefix + "表示中...");
 
-    for (const MessageRecord* record : threads) {
-      row.clear();
-      if (layout == TitleLayout::kNifty) {
+  for (const MessageRecord* record : threads) {
+    row.clear();
+    if (layout == TitleLayout::kNifty) {
+      row.append(2 * size_t{record->TreeLevel}, ' ');
+      AppendFormat(row, " %.5d %8s ", {record->Number, record->Id.view()});
+      AppendNiftyRowTail(row, *record);
+    } else {
+      if (record->TreeLevel > 0) {
         row.append(2 * size_t{record->TreeLevel}, ' ');
-        AppendFormat(row, " %.5d %8s ", {record->Number, record->Id.view()});
-        AppendNiftyRowTail(row, *record);
-      } else {
-        if (record->TreeLevel > 0) {
-          row.append(2 * size_t{record->TreeLevel}, ' ');
-          row.append("+-");
-        }
-        AppendBrowseRow(row, *record);
+        row.append("+-");
       }
-      sink.AppendLine(row);
+      AppendBrowseRow(row, *record);
     }
+    sink.AppendLine(row);
   }
+}
+
+}  // namespace
+
+void MakeTitleTree(const RunContext& run, TitleLayout layout, ReportSink& sink) {
+  ForEachTickedFile(run, sink, [&](const LogFileEntry& entry, ReportSink& file_sink) {
+    TitleTreeOfFile(run, layout, entry, file_sink);
+  });
   sink.SetStatus("");
 }
 

@@ -27,9 +27,11 @@
 #include "components/file_drop.h"
 #include "components/user_prompts.h"
 #include "dialogs/forum_folder_picker.h"
+#include "dialogs/processing_settings_dialog.h"
 #include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
 #include "reports/digest.h"
+#include "reports/log_rewrite.h"
 #include "reports/post_stats.h"
 #include "reports/title_list.h"
 #include "reports/title_tree.h"
@@ -133,6 +135,7 @@ TForm1::TForm1(UserPrompts& prompts, const QStringList& arguments, QWidget* pare
   BuildControls();
   Form2 = new TForm2(this, prompts_, AirCraftEnvironment::Wine(DefaultWinePrefix()));
   StartUp(arguments);
+  form5_ = new TForm5(prompts_, this);
 }
 
 TForm1::~TForm1() = default;
@@ -803,22 +806,119 @@ void TForm1::BitBtn1Click() {
 }
 
 void TForm1::RunLogProcessing() {
-  // The log processing window opens here; it runs its own busy protocol.
+  // Every listed log, ticked or not; no output chosen yet.
+  form5_->PrepareForRun(Files());
+  // Centred on the main window (outer frames), each half truncated toward
+  // zero. Before its first show the window has no frame yet; its frame is
+  // taken to be as wide as the main window's.
+  form5_->adjustSize();
+  const QRect main_frame = frameGeometry();
+  const QSize frame_extra = main_frame.size() - size();
+  const QSize window_size = form5_->size() + frame_extra;
+  form5_->move(main_frame.left() + (main_frame.width() - window_size.width()) / 2,
+               main_frame.top() + (main_frame.height() - window_size.height()) / 2);
+  if (form5_->exec() == QDialog::Accepted) LogOut();
 }
 
-void TForm1::RunReport(const std::function<void(ReportSink&)>& body) {
+namespace {
+
+// The view sink of a processing run: the first line it receives means the
+// run is past its checks, so that is when the busy state starts and the
+// view is cleared.
+class LogOutSink : public ReportSink {
+ public:
+  LogOutSink(ReportSink& view, std::function<void()> on_first_use)
+      : view_(view), on_first_use_(std::move(on_first_use)) {}
+
+  void AppendLine(std::string_view line) override {
+    Start();
+    view_.AppendLine(line);
+  }
+  void SetStatus(std::string_view text) override {
+    Start();
+    view_.SetStatus(text);
+  }
+  bool started() const { return started_; }
+
+ private:
+  void Start() {
+    if (started_) return;
+    started_ = true;
+    on_first_use_();
+  }
+
+  ReportSink& view_;
+  std::function<void()> on_first_use_;
+  bool started_ = false;
+};
+
+}  // namespace
+
+void TForm1::LogOut() {
+  const ProcessingSettings settings = form5_->Settings();
   running_ = true;
-  // The busy state: minimised with its title, or the hourglass.
+  ViewSink view(*this);
+  LogOutSink sink(view, [this] {
+    EnterBusyState(QStringLiteral("Fenrik ログを加工出力中..."));
+    Editor1->Lines().Clear();
+    Editor1->RepaintNow();
+  });
+  QString check;
+  QString error;
+  try {
+    fenrik::LogOut(settings, Now(), delimiter_switch_, sink);
+  } catch (const InputCheckError& failure) {
+    check = Decode(failure.message());
+  } catch (const FenrikError& failure) {
+    error = Decode(failure.message());
+  } catch (const std::bad_alloc&) {
+    error = QStringLiteral("メモリが不足しています");
+  } catch (const std::exception& failure) {
+    error = QString::fromUtf8(failure.what());
+  }
+  if (sink.started()) {
+    Editor1->RepaintNow();
+    LeaveBusyState();
+  }
+  running_ = false;
+  if (!check.isNull()) {
+    // A name check failed before anything was done: sound and say so.
+    prompts_.Beep();
+    prompts_.ShowMessage(this, check);
+  }
+  if (!error.isNull()) prompts_.ShowError(this, error);
+}
+
+void TForm1::EnterBusyState(const QString& title) {
   if (minimize_while_running_) {
-    SetApplicationTitle(BusyTitle());
+    SetApplicationTitle(title);
     showMinimized();
-    setWindowTitle(BusyTitle());
+    setWindowTitle(title);
     // Let the window system see the minimised window before the run holds
     // the thread (input stays blocked; a second run cannot start meanwhile).
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   } else {
     QApplication::setOverrideCursor(Qt::WaitCursor);
   }
+}
+
+void TForm1::LeaveBusyState() {
+  if (minimize_while_running_) {
+    prompts_.Beep();
+    if (restore_when_done_) {
+      showNormal();
+    } else {
+      SetApplicationTitle(DoneTitle());
+    }
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void TForm1::RunReport(const std::function<void(ReportSink&)>& body) {
+  running_ = true;
+  // The busy state: minimised with its title, or the hourglass.
+  EnterBusyState(BusyTitle());
   Editor1->Lines().Clear();
   Editor1->RepaintNow();
 
@@ -836,16 +936,7 @@ void TForm1::RunReport(const std::function<void(ReportSink&)>& body) {
   Editor1->RepaintNow();
 
   // Leaving the busy state, after an error too.
-  if (minimize_while_running_) {
-    prompts_.Beep();
-    if (restore_when_done_) {
-      showNormal();
-    } else {
-      SetApplicationTitle(DoneTitle());
-    }
-  } else {
-    QApplication::restoreOverrideCursor();
-  }
+  LeaveBusyState();
   running_ = false;
   if (!error.isNull()) prompts_.ShowError(this, error);
 }

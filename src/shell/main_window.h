@@ -32,6 +32,7 @@ class PeriodWindowOpener;
 class TEditor;
 class TFileDrop;
 class TForm2;
+class TForm5;
 class UserPrompts;
 
 class TForm1 : public QMainWindow {
@@ -104,6 +105,9 @@ class TForm1 : public QMainWindow {
   void SetPeriodWindowOpener(std::shared_ptr<PeriodWindowOpener> opener) { period_opener_ = std::move(opener); }
 
   TEditor* Editor() const { return Editor1; }
+  // The log processing window, created with the main window and kept for the
+  // life of the process.
+  TForm5* ProcessingWindow() const { return form5_; }
   UserPrompts& Prompts() const { return prompts_; }
 
   // Wraps the call of a report with the busy state and the error box; the
@@ -207,6 +211,13 @@ class TForm1 : public QMainWindow {
   PeriodWindowOpener& PeriodOpener();
   // The kind-4 branch of the dispatcher: the log processing window.
   void RunLogProcessing();
+  // LogOut with the settings of the processing window and its own busy
+  // indication, which starts only once the run is past its checks.
+  void LogOut();
+  // The busy state of a run: minimised with `title` as the application
+  // title, or the hourglass; leaving it sounds, restores or shows "done".
+  void EnterBusyState(const QString& title);
+  void LeaveBusyState();
   // FormPaint: puts the default application title back.
   void FormPaint();
   int SelectedIndex() const;
@@ -234,6 +245,7 @@ class TForm1 : public QMainWindow {
   std::string settings_path_;
   std::shared_ptr<PeriodWindowOpener> period_opener_;
   bool running_ = false;
+  TForm5* form5_ = nullptr;
 };
 
 }  // namespace fenrik

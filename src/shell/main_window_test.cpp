@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include "dialogs/fake_period_window_opener.h"
 #include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
+#include "dialogs/processing_settings_dialog.h"
 #include "shell/help_window.h"
 #include "shell/main_window.h"
 #include "shell/result_view.h"
@@ -159,10 +161,21 @@ class MainWindowTest : public QObject {
 
   void kindFourNeedsNoTick() {
     TForm1& form = *form_;
+    // Kind 4 opens the log processing window modally; close it each time.
+    int opened = 0;
+    auto close_when_shown = [&form, &opened] {
+      QTimer::singleShot(0, &form, [&form, &opened] {
+        if (form.ProcessingWindow()->isVisible()) ++opened;
+        form.ProcessingWindow()->reject();
+      });
+    };
+    close_when_shown();
     form.P1->trigger();  // empty list
     QCOMPARE(form.Kind(), 4);
     form.AddLogFile(MakeFile(QStringLiteral("b.log")));
+    close_when_shown();
     form.BitBtn1Click();
+    QCOMPARE(opened, 2);
     QCOMPARE(prompts_->beeps, 0);
     QVERIFY(prompts_->messages.isEmpty());
     QVERIFY(prompts_->errors.isEmpty());

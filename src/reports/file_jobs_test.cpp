@@ -1,0 +1,125 @@
+#include "reports/file_jobs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "logmodel/fenrik_error.h"
+#include "reports/digest.h"
+#include "reports/post_stats.h"
+#include "reports/report_test_log.h"
+#include "reports/title_list.h"
+#include "reports/title_tree.h"
+
+namespace fenrik {
+namespace {
+
+using testing_support::TempFolder;
+
+// Lines and status texts in the one order they came.
+class SequenceSink : public ReportSink {
+ public:
+  void AppendLine(std::string_view line) override { events.push_back("L " + std::string(line)); }
+  void SetStatus(std::string_view text) override { events.push_back("S " + std::string(text)); }
+  std::vector<std::string> events;
+};
+
+struct Outcome {
+  std::vector<std::string> events;
+  std::string error;  // the message of the error that ended the run, if any
+};
+
+using Report = void (*)(const RunContext&, ReportSink&);
+
+Outcome RunReport(Report report, RunContext run, int jobs) {
+  run.jobs = jobs;
+  SequenceSink sink;
+  Outcome outcome;
+  try {
+    report(run, sink);
+  } catch (const FenrikError& error) {
+    outcome.error = error.message();
+  }
+  outcome.events = std::move(sink.events);
+  return outcome;
+}
+
+const Report kReports[] = {
+    [](const RunContext& run, ReportSink& sink) { MakeTitleList(run, TitleLayout::kNifty, sink); },
+    [](const RunContext& run, ReportSink& sink) { MakeTitleTree(run, TitleLayout::kBrowse, sink); },
+    [](const RunContext& run, ReportSink& sink) { MakeDigest(run, KnownIdFile{}, sink); },
+    [](const RunContext& run, ReportSink& sink) {
+      StatsOptions options;
+      options.day = options.week = true;
+      MakeMesCount(run, options, sink);
+    },
+};
+
+RunContext SampleRun(const std::vector<std::string>& paths) {
+  RunContext run;
+  run.now = *DateTime::FromParts(2026, 1, 1);
+  run.period = AggregationPeriod::Defaults(run.now);
+  for (const std::string& path : paths) {
+    LogFileEntry entry;
+    entry.path = path;
+    entry.text = path.substr(path.rfind('/') + 1);
+    run.files.push_back(entry);
+  }
+  return run;
+}
+
+std::vector<std::string> Samples() {
+  const std::string dir = std::string(FENRIK_SOURCE_DIR) + "/samples/";
+  return {dir + "fsample1.log", dir + "froom3.log", dir + "foldpc.log", dir + "fsample1.log",
+          dir + "froom3.log"};
+}
+
+TEST(ForEachTickedFile, ManyJobsWriteExactlyWhatOneWrites) {
+  RunContext run = SampleRun(Samples());
+  run.files[1].ticked = false;
+  for (size_t r = 0; r < std::size(kReports); ++r) {
+    const Outcome one = RunReport(kReports[r], run, 1);
+    ASSERT_TRUE(one.error.empty()) << one.error;
+    ASSERT_GT(one.events.size(), 20u);
+    for (int jobs : {2, 3, 8}) {
+      const Outcome many = RunReport(kReports[r], run, jobs);
+      EXPECT_EQ(many.error, "");
+      EXPECT_EQ(many.events, one.events) << "report " << r << " with " << jobs << " jobs";
+    }
+  }
+}
+
+TEST(ForEachTickedFile, AnErrorInOneFileEndsTheRunAsOnOneThread) {
+  TempFolder folder;
+  // A file that cannot be read, and one with an impossible date, each
+  // between readable files.
+  const std::string bad_date = folder.Write(
+      "baddate.log", testing_support::LogText({{.number = 1}, {.number = 2, .when = "97/13/01 10:00"}}));
+  std::vector<std::string> with_missing = Samples();
+  with_missing.insert(with_missing.begin() + 2, folder.PathOf("missing.log"));
+  std::vector<std::string> with_bad_date = Samples();
+  with_bad_date.insert(with_bad_date.begin() + 3, bad_date);
+  for (const auto& paths : {with_missing, with_bad_date}) {
+    const RunContext run = SampleRun(paths);
+    for (size_t r = 0; r < std::size(kReports); ++r) {
+      const Outcome one = RunReport(kReports[r], run, 1);
+      ASSERT_FALSE(one.error.empty());
+      for (int jobs : {2, 4}) {
+        const Outcome many = RunReport(kReports[r], run, jobs);
+        EXPECT_EQ(many.error, one.error) << "report " << r;
+        EXPECT_EQ(many.events, one.events) << "report " << r << " with " << jobs << " jobs";
+      }
+    }
+  }
+}
+
+TEST(ForEachTickedFile, CountsTheTickedFiles) {
+  RunContext run = SampleRun({"a", "b", "c"});
+  EXPECT_EQ(TickedFileCount(run), 3u);
+  run.files[0].ticked = run.files[2].ticked = false;
+  EXPECT_EQ(TickedFileCount(run), 1u);
+}
+
+}  // namespace
+}  // namespace fenrik
