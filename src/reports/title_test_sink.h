@@ -15,18 +15,12 @@
 
 #include "logmodel/text_format.h"
 #include "reports/report_sink.h"
+#include "reports/report_test_sink.h"
 #include "reports/run_context.h"
 
 namespace fenrik::title_testing {
 
-class RecordingSink : public ReportSink {
- public:
-  void AppendLine(std::string_view line) override { lines.emplace_back(line); }
-  void SetStatus(std::string_view text) override { statuses.emplace_back(text); }
-
-  std::vector<std::string> lines;
-  std::vector<std::string> statuses;
-};
+using testing_support::RecordingSink;
 
 // One message of a fixture log.
 struct LogMessage {
