@@ -1,13 +1,16 @@
 #include "logmodel/make_mes_list.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <vector>
 
 #include "logmodel/count_mes_chars.h"
 #include "logmodel/fenrik_error.h"
 #include "logmodel/forum_log_line.h"
 #include "logmodel/int_text.h"
-#include "logmodel/log_file.h"
-#include "logmodel/log_lines.h"
+#include "logmodel/line_scan.h"
+#include "logmodel/log_pieces.h"
 #include "logmodel/messages.h"
 
 namespace fenrik {
@@ -19,27 +22,107 @@ bool IsHeader(std::string_view line, MesHeaderFields& fields) {
   return GetMesHeader5(line, fields) || GetMesHeader3(line, fields);
 }
 
-struct PendingMessage {
-  MesHeaderFields header;
-  std::string_view date_line;
-  int32_t char_count = 0;
+// The three-state parser (seeking a header, header read, collecting the
+// body), fed one line at a time with its character count. A message's record
+// is filled as its lines come, so no line has to outlive the piece of the log
+// it was read in; it is appended when the next header, a delimiter line or
+// the end of the log completes it.
+class MesListBuilder {
+ public:
+  MesListBuilder(MessageList& list, bool delimiter_switch)
+      : list_(list), delimiter_switch_(delimiter_switch) {}
+
+  void Line(std::string_view line, int32_t chars) {
+    // Most lines of a log are body text that begins with none of the bytes
+    // that begin a header, a forum header or a delimiter line.
+    if (state_ == 2 && !line.empty()) {
+      const char c = line[0];
+      if (c != '-' && c != ' ' && !(c >= '0' && c <= '9')) {
+        char_count_ += static_cast<uint32_t>(chars);
+        pending_.CharCount = static_cast<int32_t>(char_count_);
+        return;
+      }
+    }
+    if (IsForumHeaderYY(line)) return;
+    switch (state_) {
+      case 0:
+        if (IsHeader(line, header_)) StartMessage(header_);
+        break;
+      case 1:
+        if (IsMesDateLine(line)) {
+          ReadDateLine(line);
+          state_ = 2;
+        } else {
+          state_ = 0;  // the header without its date line is dropped, and so is this line
+        }
+        break;
+      default:
+        if (IsHeader(line, header_)) {
+          list_.push_back(pending_);
+          StartMessage(header_);
+        } else if (delimiter_switch_ && line.size() >= 2 && line[0] == ' ' && line[1] == '\b') {
+          list_.push_back(pending_);
+          state_ = 0;
+        } else {
+          // 32-bit like the record's CharCount; wraps around in a message of
+          // more than 2^31 characters instead of overflowing.
+          char_count_ += static_cast<uint32_t>(chars);
+          pending_.CharCount = static_cast<int32_t>(char_count_);
+        }
+        break;
+    }
+  }
+
+  void Finish() {
+    if (state_ == 2) list_.push_back(pending_);
+    state_ = 0;
+  }
+
+ private:
+  void StartMessage(const MesHeaderFields& header) {
+    pending_ = MessageRecord();
+    pending_.Number = StrToInt(header.number);
+    pending_.Id = header.id;
+    pending_.Handle = header.handle;
+    pending_.Title = header.title;
+    char_count_ = static_cast<uint32_t>(CountMesChars(header.title));
+    pending_.CharCount = static_cast<int32_t>(char_count_);
+    state_ = 1;
+  }
+
+  // The date, the comment-to number and the counts of the date line; an
+  // impossible date or a comment-to text that is no number ends the run.
+  void ReadDateLine(std::string_view line) {
+    char text[kMesDateTimeSize];
+    GetMesDateTime(line, text);
+    pending_.PostedAt = WidenedMesDateTime(std::string_view(text, kMesDateTimeSize));
+    std::string_view comment_to = GetCommentTo(line);
+    pending_.CommentTo = comment_to.empty() ? 0 : StrToInt(comment_to);
+    pending_.ParenNumber = StrToInt(line.substr(1, 2));
+    pending_.CommentCount = GetCommentCount(line);
+  }
+
+  MessageList& list_;
+  const bool delimiter_switch_;
+  int state_ = 0;  // 0 seeking a header, 1 header read, 2 collecting the body
+  MesHeaderFields header_;
+  MessageRecord pending_;
+  uint32_t char_count_ = 0;
 };
 
-void Emit(MessageList& list, const PendingMessage& pending) {
-  char text[kMesDateTimeSize];
-  GetMesDateTime(pending.date_line, text);
-  MessageRecord record;
-  record.PostedAt = WidenedMesDateTime(std::string_view(text, kMesDateTimeSize));
-  std::string_view comment_to = GetCommentTo(pending.date_line);
-  record.CommentTo = comment_to.empty() ? 0 : StrToInt(comment_to);
-  record.Number = StrToInt(pending.header.number);
-  record.Id = pending.header.id;
-  record.Handle = pending.header.handle;
-  record.Title = pending.header.title;
-  record.ParenNumber = StrToInt(pending.date_line.substr(1, 2));
-  record.CommentCount = GetCommentCount(pending.date_line);
-  record.CharCount = pending.char_count;
-  list.push_back(record);
+// Reserves room for the records a log of `bytes` usually holds (a message
+// takes some hundreds of bytes), so that the list seldom grows while it is
+// filled; at least doubling keeps many files appended one after the other
+// linear.
+void ReserveFor(MessageList& list, size_t bytes) {
+  const size_t expected = list.size() + bytes / 256 + 16;
+  if (expected > list.capacity()) list.reserve(std::max(expected, 2 * list.capacity()));
+}
+
+// Feeds the lines of one piece of a log to the builder.
+void FeedPiece(MesListBuilder& builder, std::string_view piece, LineScanner& scanner) {
+  for (const ScannedLine& line : scanner.Scan(piece))
+    builder.Line(piece.substr(line.begin, line.end - line.begin), line.chars);
 }
 
 }  // namespace
@@ -66,60 +149,22 @@ DateTime WidenedMesDateTime(std::string_view date_time_text) {
 }
 
 void MakeMesList(MessageList& list, std::string_view log_text, bool delimiter_switch) {
-  // Room for the records a log of this size usually holds (a message takes
-  // some hundreds of bytes), so that the list seldom grows while it is
-  // filled; at least doubling keeps many files appended one after the other
-  // linear.
-  const size_t expected = list.size() + log_text.size() / 256 + 16;
-  if (expected > list.capacity()) list.reserve(std::max(expected, 2 * list.capacity()));
-  int state = 0;  // 0 seeking a header, 1 header read, 2 collecting the body
-  PendingMessage pending;
-  ForEachLine(log_text, [&](std::string_view line) {
-    if (IsForumHeaderYY(line)) return;
-    switch (state) {
-      case 0:
-        if (IsHeader(line, pending.header)) {
-          pending.char_count = CountMesChars(pending.header.title);
-          state = 1;
-        }
-        break;
-      case 1:
-        if (IsMesDateLine(line)) {
-          pending.date_line = line;
-          state = 2;
-        } else {
-          state = 0;  // the header without its date line is dropped, and so is this line
-        }
-        break;
-      default: {
-        MesHeaderFields next;
-        if (IsHeader(line, next)) {
-          Emit(list, pending);
-          pending.header = next;
-          pending.char_count = CountMesChars(next.title);
-          pending.date_line = {};
-          state = 1;
-        } else if (delimiter_switch && line.size() >= 2 && line[0] == ' ' && line[1] == '\b') {
-          Emit(list, pending);
-          pending = PendingMessage();
-          state = 0;
-        } else {
-          // 32-bit like the record's CharCount; wraps around in a message of
-          // more than 2^31 characters instead of overflowing.
-          pending.char_count = static_cast<int32_t>(static_cast<uint32_t>(pending.char_count) +
-                                                    static_cast<uint32_t>(CountMesChars(line)));
-        }
-        break;
-      }
-    }
-  });
-  if (state == 2) Emit(list, pending);
+  ReserveFor(list, log_text.size());
+  MesListBuilder builder(list, delimiter_switch);
+  LineScanner lines;
+  ForEachTextPiece(log_text, [&](std::string_view piece) { FeedPiece(builder, piece, lines); });
+  builder.Finish();
 }
 
 void MakeMesList(MessageList& list, const std::string& path, std::string_view name,
                  bool delimiter_switch) {
-  LogFile file = LogFile::Read(path, name);
-  MakeMesList(list, file.bytes(), delimiter_switch);
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ReserveFor(list, static_cast<size_t>(st.st_size));
+  MesListBuilder builder(list, delimiter_switch);
+  LineScanner lines;
+  if (!ForEachLogPiece(path, [&](std::string_view piece) { FeedPiece(builder, piece, lines); }))
+    throw FenrikError(CannotOpenMessage(name));
+  builder.Finish();
 }
 
 }  // namespace fenrik

@@ -185,5 +185,45 @@ TEST(MakeMesListTest, BinaryGarbageDoesNotBreakTheParser) {
   EXPECT_EQ(list.back().Number, 7);
 }
 
+// A log of some megabytes is read in pieces: messages whose lines fall on
+// both sides of a piece's end, read from a file and from memory, come out as
+// the same records as when each message is read alone.
+TEST(MakeMesListTest, MessagesAcrossPiecesOfALargeLog) {
+  std::vector<std::string> lines;
+  MessageList expected;
+  for (int number = 1; number <= 12000; ++number) {
+    std::vector<std::string> message = {Header(number, "ABC12345", "題" + std::to_string(number)), kDate};
+    for (int i = 0; i < number % 7; ++i) message.push_back(std::string(static_cast<size_t>(number % 90), 'x') + "本文");
+    MessageList alone = Parse(message);
+    ASSERT_EQ(alone.size(), 1u);
+    expected.push_back(alone[0]);
+    lines.insert(lines.end(), message.begin(), message.end());
+  }
+  const std::string text = Join(lines);
+  ASSERT_GT(text.size(), size_t{2} << 20);
+
+  const std::string path = ::testing::TempDir() + "fenrik-large-log";
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+  MessageList from_file;
+  MakeMesList(from_file, path, "large", false);
+  std::remove(path.c_str());
+  MessageList from_text;
+  MakeMesList(from_text, text, false);
+
+  for (const MessageList* list : {&from_file, &from_text}) {
+    ASSERT_EQ(list->size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      const MessageRecord& got = (*list)[i];
+      const MessageRecord& want = expected[i];
+      ASSERT_TRUE(got.Number == want.Number && got.Title == want.Title && got.CharCount == want.CharCount &&
+                  got.PostedAt == want.PostedAt)
+          << "message " << want.Number;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fenrik

@@ -6,6 +6,7 @@
 
 #include "logmodel/date_time.h"
 #include "logmodel/fixed_text.h"
+#include "logmodel/large_allocator.h"
 
 namespace fenrik {
 
@@ -28,7 +29,7 @@ struct MessageRecord {
 // The records of one or more log files in the order they were read. The list
 // owns them; reports that reorder or regroup records work on pointers into it,
 // which stay valid until the list is next changed.
-using MessageList = std::vector<MessageRecord>;
+using MessageList = std::vector<MessageRecord, LargeAllocator<MessageRecord>>;
 
 // Empties the list, releasing every record.
 inline void FreeMesList(MessageList& list) { list.clear(); }

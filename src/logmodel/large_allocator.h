@@ -1,0 +1,51 @@
+#pragma once
+// An allocator for the large arrays of a run (the message list and the like):
+// from 2 MB on, memory comes straight from the system in huge pages where the
+// system allows them, so that filling the array takes one page fault per 2 MB
+// instead of one per 4 kB; smaller arrays come from operator new.
+#include <cstddef>
+#include <new>
+
+namespace fenrik {
+
+// Memory for `bytes` bytes from the system, in huge pages where possible;
+// nullptr when the system has none.
+void* AllocateLarge(size_t bytes);
+void FreeLarge(void* p, size_t bytes);
+
+// From this size on, allocations go to AllocateLarge.
+inline constexpr size_t kLargeFrom = size_t{2} << 20;
+
+template <typename T>
+class LargeAllocator {
+ public:
+  using value_type = T;
+
+  LargeAllocator() = default;
+  template <typename U>
+  LargeAllocator(const LargeAllocator<U>&) noexcept {}  // NOLINT: rebinding
+
+  T* allocate(size_t n) {
+    if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    const size_t bytes = n * sizeof(T);
+    if (bytes < kLargeFrom) return static_cast<T*>(::operator new(bytes, std::align_val_t{alignof(T)}));
+    void* p = AllocateLarge(bytes);
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+
+  void deallocate(T* p, size_t n) noexcept {
+    const size_t bytes = n * sizeof(T);
+    if (bytes < kLargeFrom)
+      ::operator delete(p, std::align_val_t{alignof(T)});
+    else
+      FreeLarge(p, bytes);
+  }
+
+  template <typename U>
+  bool operator==(const LargeAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+}  // namespace fenrik

@@ -1,0 +1,81 @@
+#include "logmodel/line_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "logmodel/count_mes_chars.h"
+#include "logmodel/log_lines.h"
+
+namespace fenrik {
+namespace {
+
+struct Line {
+  std::string text;
+  int32_t chars;
+  bool operator==(const Line&) const = default;
+};
+
+std::vector<Line> Scanned(LineScanner& scanner, const std::string& text) {
+  std::vector<Line> lines;
+  for (const ScannedLine& line : scanner.Scan(text))
+    lines.push_back({text.substr(line.begin, line.end - line.begin), line.chars});
+  return lines;
+}
+
+// What the scan must give: the lines of ForEachLine, each counted alone.
+std::vector<Line> Expected(const std::string& text) {
+  std::vector<Line> lines;
+  ForEachLine(text, [&](std::string_view line) { lines.push_back({std::string(line), CountMesChars(line)}); });
+  return lines;
+}
+
+TEST(LineScannerTest, LineEndsAndCounts) {
+  struct Case {
+    std::string text;
+    std::vector<Line> lines;
+  } cases[] = {
+      {"", {}},
+      {"ab", {{"ab", 2}}},
+      {"ab\r\n\r\n", {{"ab", 2}, {"", 0}}},
+      {"a\rb\nc", {{"a", 1}, {"b", 1}, {"c", 1}}},
+      {"a\n\rb", {{"a", 1}, {"", 0}, {"b", 1}}},  // LF CR is two line ends
+      {"\x81\r\nA", {{"\x81", 0}, {"A", 1}}},     // a lead byte before the line end pairs with nothing
+      {"\x82\nA", {{"\x82", 1}, {"A", 1}}},       // ... and does not swallow the next line's first byte
+      {"\x81\x41\x81\r\x81\x41", {{"\x81\x41\x81", 1}, {"\x81\x41", 1}}},
+      {"`\nA", {{"`", 0}, {"A", 1}}},
+  };
+  LineScanner scanner;
+  for (const Case& c : cases) EXPECT_EQ(Scanned(scanner, c.text), c.lines) << c.text;
+}
+
+// Random texts of lead bytes, singles, blanks and every kind of line end, of
+// lengths around the 64-byte blocks, so that line ends, CR LF pairs and odd
+// runs of pair bytes fall on every block boundary; one scanner serves all,
+// so room kept from a longer text must not leak into a shorter one.
+TEST(LineScannerTest, AgreesWithSplittingAndCountingEachLine) {
+  const char bytes[] = {'\r', '\n', '\r', '\n', '\x81', '\x40', '\x41', '\x82', '\x9f', 'A', ' ', '`', '\x7f',
+                        '\xa0', '\xdf', '\xe0', '\xfc', '\0'};
+  uint64_t x = 0x2545F4914F6CDD1Dull;
+  auto next = [&x]() {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return x;
+  };
+  LineScanner scanner;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(static_cast<size_t>(next() % 300), '\0');
+    const bool long_lines = round % 2 == 0;
+    for (char& c : text) {
+      c = bytes[next() % sizeof bytes];
+      if (long_lines && (c == '\r' || c == '\n') && next() % 8 != 0) c = '\x88';
+    }
+    ASSERT_EQ(Scanned(scanner, text), Expected(text)) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace fenrik
