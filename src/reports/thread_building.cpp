@@ -4,7 +4,10 @@
 #include <climits>
 #include <cstdint>
 #include <unordered_map>
+#include <cstdio>
+#include <cstdlib>
 
+#include "logmodel/large_allocator.h"
 #include "reports/message_order.h"
 
 namespace fenrik {
@@ -228,10 +231,47 @@ void RemoveDuplicateNumbers(std::vector<MessageRecord*>& sorted) {
   sorted.erase(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(write));
 }
 
+namespace {
+
+// Record positions by number over a list sorted by Number, when the numbers
+// span a range small enough for a plain array (they nearly always do: forum
+// numbers have five digits); otherwise empty and the callers search instead.
+class NumberIndex {
+ public:
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  // Room for the numbers low..high when that range is at most a few times
+  // `count` (plus a margin for small lists).
+  bool Span(int64_t low, int64_t high, size_t count) {
+    if (high < low || high - low >= int64_t{4} * static_cast<int64_t>(count) + 100000) return false;
+    low_ = low;
+    slots_.assign(static_cast<size_t>(high - low + 1), kNone);
+    return true;
+  }
+  uint32_t& operator[](int32_t number) { return slots_[static_cast<size_t>(number - low_)]; }
+  // The slot of `number`, or nullptr when it lies outside the range.
+  uint32_t* Find(int32_t number) {
+    const int64_t at = int64_t{number} - low_;
+    return at < 0 || at >= static_cast<int64_t>(slots_.size()) ? nullptr : &slots_[static_cast<size_t>(at)];
+  }
+
+ private:
+  int64_t low_ = 0;
+  std::vector<uint32_t, LargeAllocator<uint32_t>> slots_;
+};
+
+}  // namespace
+
 void SplitThreadRoots(std::vector<MessageRecord*>& messages, ThreadList& threads, const ProgressFn& progress) {
   const size_t n = messages.size();
   Percent percent(n, progress);
-  std::vector<bool> is_root(n, false);
+  std::vector<char> is_root(n, 0);
+  // The last position of every number, for the common case of a small range.
+  NumberIndex last_at;
+  const bool indexed = n > 0 && n < NumberIndex::kNone &&
+                       last_at.Span(messages.front()->Number, messages.back()->Number, n);
+  if (indexed)
+    for (size_t p = 0; p < n; ++p) last_at[messages[p]->Number] = static_cast<uint32_t>(p);
   for (size_t p = n; p-- > 0;) {
     percent.Before(n - 1 - p);
     MessageRecord* record = messages[p];
@@ -242,20 +282,29 @@ void SplitThreadRoots(std::vector<MessageRecord*>& messages, ThreadList& threads
       // numbers rise, so the lowest record passed on the way is the one
       // just above the match.
       const int32_t wanted = record->CommentTo;
-      auto end = messages.begin() + static_cast<std::ptrdiff_t>(p);
-      auto after = std::upper_bound(messages.begin(), end, wanted,
-                                    [](int32_t number, const MessageRecord* r) { return number < r->Number; });
-      if (after == messages.begin() || (*(after - 1))->Number != wanted) {
+      size_t match = 0;  // one past the matching position, 0 for none
+      const uint32_t* slot = indexed ? last_at.Find(wanted) : nullptr;
+      if (indexed && (slot == nullptr || *slot == NumberIndex::kNone)) {
+        match = 0;
+      } else if (slot != nullptr && *slot < p) {
+        match = size_t{*slot} + 1;
+      } else {
+        auto end = messages.begin() + static_cast<std::ptrdiff_t>(p);
+        auto after = std::upper_bound(messages.begin(), end, wanted,
+                                      [](int32_t number, const MessageRecord* r) { return number < r->Number; });
+        if (after != messages.begin() && (*(after - 1))->Number == wanted)
+          match = static_cast<size_t>(after - messages.begin());
+      }
+      if (match == 0) {
         root = true;
-      } else if (after != end &&
-                 int64_t{record->Number} - int64_t{(*after)->Number} > 998) {
+      } else if (match != p && int64_t{record->Number} - int64_t{messages[match]->Number} > 998) {
         root = true;
       }
     }
     if (root) {
       record->TreeLevel = 0;
       threads.push_back(record);
-      is_root[p] = true;
+      is_root[p] = 1;
     }
   }
   size_t write = 0;
@@ -265,9 +314,211 @@ void SplitThreadRoots(std::vector<MessageRecord*>& messages, ThreadList& threads
   SortByNumber(threads);
 }
 
+namespace {
+
+// The usual way to place the comments, in linear time, for the lists the
+// reports make: thread starts at level 0, numbers unique, every comment's
+// parent present, no level reaching 256. The list is kept as a forest in
+// which an entry's parent is the nearest earlier entry of a lower level,
+// so that the list is that forest in preorder. Under the stop rule a
+// comment then always becomes a leaf of that forest:
+// - the walk after its parent P (level L) first passes P's subtree; the
+//   entry after it has a level <= L, and unless it is a thread start that
+//   answers P too, the comment becomes P's last child;
+// - a thread start T that answers P is passed; for L = 0 so is its whole
+//   subtree, and the walk goes on to the next thread start; for L >= 1 it
+//   stops at T's first child of level <= L, and the comment goes in among
+//   T's children just before it; when T has none, on to the next thread start.
+//   When the walk leaves the last such T, the comment becomes T's last child.
+// Returns false, having changed nothing but TreeLevels, when a list does not
+// qualify or the walks grow long; the treap then does the work.
+class ThreadForest {
+ public:
+  bool Build(const std::vector<MessageRecord*>& comments, const ThreadList& roots) {
+    const size_t root_count = roots.size();
+    const size_t total = root_count + comments.size();
+    if (root_count == 0 || total >= static_cast<size_t>(INT32_MAX)) return false;
+    int64_t low = INT64_MAX, high = INT64_MIN;
+    for (const MessageRecord* r : roots) {
+      if (r->TreeLevel != 0) return false;
+      low = std::min<int64_t>(low, r->Number);
+      high = std::max<int64_t>(high, r->Number);
+    }
+    for (const MessageRecord* r : comments) {
+      low = std::min<int64_t>(low, r->Number);
+      high = std::max<int64_t>(high, r->Number);
+    }
+    if (!node_of_.Span(low, high, total)) return false;
+
+    nodes_.reserve(total);
+    for (size_t k = 0; k < root_count; ++k) {
+      uint32_t& slot = node_of_[roots[k]->Number];
+      if (slot != NumberIndex::kNone) return false;
+      slot = static_cast<uint32_t>(k);
+      nodes_.push_back(Node{});
+    }
+    // For every thread start, the first one at or after it that answers
+    // another message: a run of thread starts answering P is passed at once.
+    run_end_.resize(root_count);
+    run_end_[root_count - 1] = static_cast<int32_t>(root_count);
+    for (size_t k = root_count - 1; k-- > 0;)
+      run_end_[k] = roots[k]->CommentTo == roots[k + 1]->CommentTo ? run_end_[k + 1] : static_cast<int32_t>(k + 1);
+
+    // Bounds the work of the walks; past it the treap takes over.
+    int64_t budget = 256 * static_cast<int64_t>(total) + 100000;
+    for (MessageRecord* record : comments) {
+      uint32_t* parent_slot = node_of_.Find(record->CommentTo);
+      if (parent_slot == nullptr || *parent_slot == NumberIndex::kNone) return false;
+      const int32_t parent = static_cast<int32_t>(*parent_slot);
+      const int level = nodes_[static_cast<size_t>(parent)].level;
+      if (level >= 255) return false;
+      const int32_t node = static_cast<int32_t>(nodes_.size());
+      uint32_t& own_slot = node_of_[record->Number];
+      if (own_slot != NumberIndex::kNone) return false;
+      own_slot = static_cast<uint32_t>(node);
+      Node fresh;
+      fresh.level = static_cast<uint8_t>(level + 1);
+      nodes_.push_back(fresh);
+      record->TreeLevel = static_cast<uint8_t>(level + 1);
+
+      // The entry after P's subtree: a later sibling of P or of one of its
+      // ancestors, or the next thread start.
+      int32_t x = parent;
+      int32_t after = kNil;
+      while (x >= static_cast<int32_t>(root_count)) {
+        if (--budget < 0) return false;
+        const Node& n = nodes_[static_cast<size_t>(x)];
+        if (n.next != kNil) {
+          after = n.next;
+          break;
+        }
+        x = n.parent;
+      }
+      if (after == kNil && x < static_cast<int32_t>(root_count) && x + 1 < static_cast<int32_t>(root_count))
+        after = x + 1;
+      if (after == kNil || after >= static_cast<int32_t>(root_count) ||
+          roots[static_cast<size_t>(after)]->CommentTo != record->CommentTo) {
+        AppendChild(parent, node);
+        continue;
+      }
+      // `after` is a thread start answering P.
+      int32_t start = after;
+      bool placed = false;
+      while (true) {
+        if (level == 0) {
+          // Every child is deeper than 0: the whole run is passed.
+          const int32_t last = run_end_[static_cast<size_t>(start)] - 1;
+          AppendChild(last, node);
+          placed = true;
+          break;
+        }
+        int32_t previous = kNil;
+        for (int32_t child = nodes_[static_cast<size_t>(start)].first; child != kNil;
+             child = nodes_[static_cast<size_t>(child)].next) {
+          if (--budget < 0) return false;
+          if (nodes_[static_cast<size_t>(child)].level <= level) {
+            InsertChildBefore(start, previous, child, node);
+            placed = true;
+            break;
+          }
+          previous = child;
+        }
+        if (placed) break;
+        if (start + 1 < static_cast<int32_t>(root_count) &&
+            roots[static_cast<size_t>(start + 1)]->CommentTo == record->CommentTo) {
+          if (--budget < 0) return false;
+          ++start;
+          continue;
+        }
+        AppendChild(start, node);
+        break;
+      }
+    }
+    return true;
+  }
+
+  // The entries in list order: the forest in preorder.
+  void CopyOut(const std::vector<MessageRecord*>& comments, ThreadList& threads) const {
+    const size_t root_count = threads.size();
+    std::vector<MessageRecord*> out;
+    out.reserve(nodes_.size());
+    auto record_of = [&](int32_t node) {
+      return static_cast<size_t>(node) < root_count ? threads[static_cast<size_t>(node)]
+                                                    : comments[static_cast<size_t>(node) - root_count];
+    };
+    for (size_t k = 0; k < root_count; ++k) {
+      int32_t x = static_cast<int32_t>(k);
+      out.push_back(record_of(x));
+      x = nodes_[k].first;
+      while (x != kNil) {
+        out.push_back(record_of(x));
+        const Node& n = nodes_[static_cast<size_t>(x)];
+        if (n.first != kNil) {
+          x = n.first;
+          continue;
+        }
+        // Up to the nearest entry with a later sibling, within this thread.
+        while (x != kNil && nodes_[static_cast<size_t>(x)].next == kNil) x = nodes_[static_cast<size_t>(x)].parent;
+        if (x == static_cast<int32_t>(k) || x == kNil) break;
+        x = nodes_[static_cast<size_t>(x)].next;
+      }
+    }
+    threads.swap(out);
+  }
+
+ private:
+  static constexpr int32_t kNil = -1;
+
+  struct Node {
+    int32_t parent = kNil, first = kNil, last = kNil, next = kNil;
+    uint8_t level = 0;
+  };
+
+  void AppendChild(int32_t parent, int32_t node) {
+    Node& p = nodes_[static_cast<size_t>(parent)];
+    Node& c = nodes_[static_cast<size_t>(node)];
+    c.parent = parent;
+    if (p.last == kNil)
+      p.first = node;
+    else
+      nodes_[static_cast<size_t>(p.last)].next = node;
+    p.last = node;
+  }
+
+  // Makes `node` a child of `parent` just before its child `before`, which
+  // follows `previous` (kNil when `before` is the first child).
+  void InsertChildBefore(int32_t parent, int32_t previous, int32_t before, int32_t node) {
+    Node& c = nodes_[static_cast<size_t>(node)];
+    c.parent = parent;
+    c.next = before;
+    if (previous == kNil)
+      nodes_[static_cast<size_t>(parent)].first = node;
+    else
+      nodes_[static_cast<size_t>(previous)].next = node;
+  }
+
+  NumberIndex node_of_;
+  std::vector<Node, LargeAllocator<Node>> nodes_;
+  std::vector<int32_t> run_end_;
+};
+
+}  // namespace
+
 void PlaceComments(std::vector<MessageRecord*>& messages, ThreadList& threads, const ProgressFn& progress) {
   const size_t n = messages.size();
   Percent percent(n, progress);
+  {
+    ThreadForest forest;
+    if (forest.Build(messages, threads)) {
+      // The same percentages the placing one by one reports.
+      for (size_t t = 0; t < n; ++t) percent.Before(t);
+      forest.CopyOut(messages, threads);
+      messages.clear();
+      if (getenv("THR_DEBUG")) fprintf(stderr, "FAST\n");
+      return;
+    }
+  }
+  if (getenv("THR_DEBUG")) fprintf(stderr, "SLOW\n");
   ThreadTreap treap(threads.size() + n);
   // The entry of every number; numbers are unique, so the first entry with
   // a number is the only one.

@@ -253,6 +253,77 @@ TEST(ThreadBuilding, MatchesThePlainWalkOnRandomFiles) {
   }
 }
 
+// Thread starts that answer a message still in the file (its answers lie
+// more than 998 numbers on) are passed by the walk for later answers to that
+// message; at level 1 and deeper the walk then stops at the start's first
+// shallow comment. Gaps of a few hundred numbers make many such starts, and
+// comments answer them, the message they answer, and each other.
+TEST(ThreadBuilding, ThreadStartsAnsweringKnownMessagesMatchThePlainWalk) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    const int count = 2 + static_cast<int>(random() % (round < 200 ? 80 : 800));
+    std::vector<std::pair<int32_t, int32_t>> records;
+    int32_t number = 1;
+    for (int i = 0; i < count; ++i) {
+      number += random() % 4 == 0 ? 200 + static_cast<int32_t>(random() % 500) : 1;
+      int32_t comment_to = 0;
+      const int kind = static_cast<int>(random() % 100);
+      if (!records.empty() && kind < 45) {
+        comment_to = records[random() % records.size()].first;
+      } else if (!records.empty() && kind < 80) {
+        const size_t back = std::min<size_t>(records.size(), 1 + random() % 4);
+        comment_to = records[records.size() - back].first;
+      }
+      records.emplace_back(number, comment_to);
+    }
+    SCOPED_TRACE(round);
+    ASSERT_EQ(BuildFast(Records(records)).rows, BuildReference(Records(records)).rows);
+  }
+}
+
+// PlaceComments on lists made directly: thread starts that answer any
+// message, comments placed after starts that already have comments of
+// their own, so that a walk for a deep comment stops inside such a start.
+TEST(ThreadBuilding, PlaceCommentsMatchesThePlainWalkOnAnyThreadStarts) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 300; ++round) {
+    const int count = 2 + static_cast<int>(random() % (round < 200 ? 40 : 400));
+    MessageList records(static_cast<size_t>(count));
+    std::vector<size_t> roots, comments;
+    for (int i = 0; i < count; ++i) {
+      MessageRecord& r = records[static_cast<size_t>(i)];
+      r.Number = i + 1;
+      if (i == 0 || random() % 3 == 0) {
+        roots.push_back(static_cast<size_t>(i));
+        // Answers nothing, an earlier message or a later one.
+        const int kind = static_cast<int>(random() % 3);
+        r.CommentTo = kind == 0 ? 0 : 1 + static_cast<int32_t>(random() % static_cast<uint32_t>(count));
+      } else {
+        comments.push_back(static_cast<size_t>(i));
+        // Mostly one of the last few messages, so that threads get deep.
+        const int32_t back = random() % 2 ? 1 + static_cast<int32_t>(random() % 3)
+                                          : 1 + static_cast<int32_t>(random() % static_cast<uint32_t>(i));
+        r.CommentTo = std::max(1, r.Number - back);
+      }
+    }
+    auto place = [&](bool fast) {
+      MessageList copy = records;
+      std::vector<MessageRecord*> list, threads;
+      for (size_t k : roots) threads.push_back(&copy[k]);
+      for (size_t k : comments) list.push_back(&copy[k]);
+      if (fast)
+        PlaceComments(list, threads, nullptr);
+      else
+        reference::PlaceComments(list, threads);
+      Rows rows;
+      for (const MessageRecord* r : threads) rows.emplace_back(r->Number, r->TreeLevel);
+      return rows;
+    };
+    SCOPED_TRACE(round);
+    ASSERT_EQ(place(true), place(false));
+  }
+}
+
 TEST(ThreadBuilding, OneMessageAnsweredTwentyThousandTimesIsQuick) {
   // 65,000 messages: 2..20001 all answer message 1 (those more than 998
   // above it start threads of their own that still answer 1), then chains
