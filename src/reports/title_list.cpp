@@ -51,7 +51,11 @@ void MakeTitleList(const RunContext& run, TitleLayout layout, ReportSink& sink) 
   sink.SetStatus("");
 }
 
-void CountCommentsInWindow(std::vector<MessageRecord*>& sorted) {
+namespace {
+
+// The same count through sorted references and binary searches, for numbers
+// spread too widely for a table.
+void CountCommentsBySearch(std::vector<MessageRecord*>& sorted) {
   const size_t n = sorted.size();
   // Every comment-to reference with its position, grouped by the number it
   // names and rising by position within a group. The records examined for
@@ -72,6 +76,41 @@ void CountCommentsInWindow(std::vector<MessageRecord*>& sorted) {
     auto to = std::lower_bound(references.begin(), references.end(),
                                std::make_pair(record.Number, static_cast<uint32_t>(end)));
     record.CommentCount = static_cast<int32_t>(to - from);
+  }
+}
+
+}  // namespace
+
+void CountCommentsInWindow(std::vector<MessageRecord*>& sorted) {
+  const size_t n = sorted.size();
+  if (n == 0) return;
+  const int64_t low = sorted.front()->Number;
+  const int64_t high = sorted.back()->Number;
+  if (n > UINT32_MAX || high - low >= int64_t{4} * static_cast<int64_t>(n) + 100000) {
+    CountCommentsBySearch(sorted);
+    return;
+  }
+  // The records examined for the record at i are those at i+1 .. end-1,
+  // where `end` is the first position whose number lies more than 998
+  // above. Walking i down, that window gains position i+1 on the left and
+  // loses positions on the right as `end` falls; `references` counts the
+  // comment-to numbers in it.
+  std::vector<int32_t> references(static_cast<size_t>(high - low + 1), 0);
+  auto change = [&](size_t position, int32_t by) {
+    const int64_t to = int64_t{sorted[position]->CommentTo} - low;
+    if (to >= 0 && to <= high - low) references[static_cast<size_t>(to)] += by;
+  };
+  size_t end = n;  // the window is left .. end-1
+  size_t left = n;
+  for (size_t i = n; i-- > 0;) {
+    MessageRecord& record = *sorted[i];
+    while (end > i + 1 && int64_t{sorted[end - 1]->Number} - record.Number > 998) {
+      --end;
+      if (end >= left) change(end, -1);
+    }
+    left = i + 1;
+    if (left < end) change(left, +1);
+    record.CommentCount = references[static_cast<size_t>(record.Number - low)];
   }
 }
 

@@ -171,6 +171,8 @@ TEST(CountCommentsInWindow, MatchesThePlainScanOnRandomLists) {
     const int count = 1 + static_cast<int>(random() % 400);
     for (int i = 0; i < count; ++i) {
       number += static_cast<int32_t>(random() % 4 == 0 ? random() % 600 : random() % 3);
+      // Later rounds spread the numbers too widely for a table of them.
+      if (round >= 150 && random() % 50 == 0) number += 3000000;
       const int32_t back = static_cast<int32_t>(random() % 1200);
       records.emplace_back(number, random() % 5 == 0 ? 0 : std::max(0, number - back));
     }
