@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "logmodel/cp932.h"
@@ -66,25 +68,43 @@ void ConsoleSink::AppendEncoded(std::string_view bytes) {
 namespace {
 
 // Lines in the output encoding, and the status texts with the place in the
-// lines where each came.
+// lines where each came. The text is kept in fixed blocks from the sink's
+// pool, given back once handed on: the files of a long run write into memory
+// already in use instead of fresh pages, and a part never copies its text to
+// grow.
 class ConsolePart : public ReportPart {
  public:
-  explicit ConsolePart(const ConsoleSink& owner) : owner_(owner) {}
-
-  void AppendLine(std::string_view line) override { owner_.EncodeLine(encoded_, line); }
-  void SetStatus(std::string_view text) override {
-    statuses_.push_back(Status{encoded_.size(), std::string(text)});
+  explicit ConsolePart(ConsoleSink& owner) : owner_(owner) {}
+  ~ConsolePart() override {
+    for (auto& block : blocks_) owner_.ReturnBlock(std::move(block));
   }
+
+  void AppendLine(std::string_view line) override {
+    line_.clear();
+    owner_.EncodeLine(line_, line);
+    std::string_view rest(line_);
+    while (!rest.empty()) {
+      if (blocks_.empty() || used_ == ConsoleSink::kPartBlock) {
+        blocks_.push_back(owner_.TakeBlock());
+        used_ = 0;
+      }
+      const size_t n = std::min(rest.size(), ConsoleSink::kPartBlock - used_);
+      std::memcpy(blocks_.back().get() + used_, rest.data(), n);
+      used_ += n;
+      size_ += n;
+      rest.remove_prefix(n);
+    }
+  }
+  void SetStatus(std::string_view text) override { statuses_.push_back(Status{size_, std::string(text)}); }
   void HandTo(ReportSink& sink) override {
     auto& console = static_cast<ConsoleSink&>(sink);
-    const std::string_view all(encoded_);
     size_t done = 0;
     for (const Status& status : statuses_) {
-      console.AppendEncoded(all.substr(done, status.offset - done));
+      PassOn(console, done, status.offset);
       done = status.offset;
       console.SetStatus(status.text);
     }
-    console.AppendEncoded(all.substr(done));
+    PassOn(console, done, size_);
   }
 
  private:
@@ -92,12 +112,44 @@ class ConsolePart : public ReportPart {
     size_t offset;
     std::string text;
   };
-  const ConsoleSink& owner_;
-  std::string encoded_;
+
+  // Bytes from .. to-1 of the text.
+  void PassOn(ConsoleSink& console, size_t from, size_t to) const {
+    while (from < to) {
+      const size_t block = from / ConsoleSink::kPartBlock;
+      const size_t at = from % ConsoleSink::kPartBlock;
+      const size_t n = std::min(to - from, ConsoleSink::kPartBlock - at);
+      console.AppendEncoded(std::string_view(blocks_[block].get() + at, n));
+      from += n;
+    }
+  }
+
+  ConsoleSink& owner_;
+  std::string line_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t used_ = 0;  // bytes in the last block
+  size_t size_ = 0;  // bytes in all
   std::vector<Status> statuses_;
 };
 
 }  // namespace
+
+std::unique_ptr<char[]> ConsoleSink::TakeBlock() {
+  {
+    std::lock_guard lock(pool_mutex_);
+    if (!pool_.empty()) {
+      std::unique_ptr<char[]> block = std::move(pool_.back());
+      pool_.pop_back();
+      return block;
+    }
+  }
+  return std::make_unique_for_overwrite<char[]>(kPartBlock);
+}
+
+void ConsoleSink::ReturnBlock(std::unique_ptr<char[]> block) {
+  std::lock_guard lock(pool_mutex_);
+  pool_.push_back(std::move(block));
+}
 
 std::unique_ptr<ReportPart> ConsoleSink::NewPart() { return std::make_unique<ConsolePart>(*this); }
 

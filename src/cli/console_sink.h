@@ -3,8 +3,10 @@
 // report's CP932 bytes, LF or CR LF), status texts to stderr on one rewritten
 // line when stderr is a terminal, and the system's messages to stderr.
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "logmodel/date_time.h"
 #include "reports/report_sink.h"
@@ -38,6 +40,12 @@ class ConsoleSink : public ReportSink {
   void AppendEncoded(std::string_view bytes);
   // Appends `line` in the output encoding with its line end to `out`.
   void EncodeLine(std::string& out, std::string_view line) const;
+  // The size of the blocks that hold a part's text.
+  static constexpr size_t kPartBlock = 64 * 1024;
+  // A block for a part, one a part gave back when there is one; any thread
+  // may call these.
+  std::unique_ptr<char[]> TakeBlock();
+  void ReturnBlock(std::unique_ptr<char[]> block);
 
  private:
   // The text in the output encoding.
@@ -49,6 +57,8 @@ class ConsoleSink : public ReportSink {
   bool status_shown_ = false;
   int write_error_ = 0;
   std::string last_status_;
+  std::mutex pool_mutex_;
+  std::vector<std::unique_ptr<char[]>> pool_;
 };
 
 }  // namespace fenrik::cli
