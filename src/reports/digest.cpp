@@ -1,6 +1,8 @@
 #include "reports/digest.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,6 @@
 #include "reports/file_jobs.h"
 #include "reports/known_id_lines.h"
 #include "reports/message_order.h"
-#include "reports/rank.h"
 #include "reports/thread_building.h"
 
 namespace fenrik {
@@ -77,6 +78,56 @@ void AppendNewParticipants(const KnownIdLines& lines, size_t first_new, const Ag
   }
 }
 
+// The number of different IDs among the records that pass `in_period` and
+// are not deleted (by the SYSOP or by their poster): the participants the
+// post statistics would list for them. IDs compare byte for byte.
+size_t CountParticipants(const std::vector<MessageRecord*>& records, const InPeriod& in_period) {
+  // An open-addressed set of the IDs, each packed with its length into 16
+  // bytes; an empty slot is all zero.
+  struct Key {
+    uint64_t a = 0, b = 0;
+    bool operator==(const Key&) const = default;
+    bool empty() const { return a == 0 && b == 0; }
+    size_t Hash() const {
+      uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full);
+      return static_cast<size_t>(h ^ (h >> 29));
+    }
+  };
+  std::vector<Key> slots(1024);
+  size_t count = 0;
+  auto insert = [](std::vector<Key>& table, const Key& key) {
+    const size_t mask = table.size() - 1;
+    for (size_t at = key.Hash() & mask;; at = (at + 1) & mask) {
+      if (table[at].empty()) {
+        table[at] = key;
+        return true;
+      }
+      if (table[at] == key) return false;
+    }
+  };
+  for (const MessageRecord* record : records) {
+    if (!in_period(*record)) continue;
+    if (IsSysopDeleted(*record) || IsAuthorDeleted(*record)) continue;
+    const std::string_view id = record->Id.view();
+    char bytes[16] = {};
+    // The length byte is 1 more than the length, so that the empty ID
+    // differs from an empty slot.
+    bytes[0] = static_cast<char>(id.size() + 1);
+    std::memcpy(bytes + 1, id.data(), id.size());
+    Key key;
+    std::memcpy(&key.a, bytes, 8);
+    std::memcpy(&key.b, bytes + 8, 8);
+    if (!insert(slots, key)) continue;
+    if (++count * 2 > slots.size()) {
+      std::vector<Key> larger(slots.size() * 2);
+      for (const Key& old : slots)
+        if (!old.empty()) insert(larger, old);
+      slots.swap(larger);
+    }
+  }
+  return count;
+}
+
 }  // namespace
 
 namespace {
@@ -92,7 +143,6 @@ void DigestOfFile(const RunContext& run, const KnownIdFile& known_ids, const Log
   MessageList messages;
   ThreadList threads;
   KnownIdLines lines;
-  RankList participants;
   MakeMesList(messages, entry.path, entry.text, run.delimiter_switch);
   if (messages.empty()) return;
   std::vector<MessageRecord*> sorted = PointersOf(messages);
@@ -103,14 +153,9 @@ void DigestOfFile(const RunContext& run, const KnownIdFile& known_ids, const Log
   AddUnseenIds(lines, entry.text, run.now, sorted);
 
   RemoveDuplicateNumbers(sorted);
-  {
-    // The participants are counted over the file's records once each.
-    MessageList distinct;
-    distinct.reserve(sorted.size());
-    for (const MessageRecord* record : sorted) distinct.push_back(*record);
-    MessageRecord longest;
-    MakeRank(distinct, in_period, participants, longest);
-  }
+  // The participants are counted over the file's records once each: the
+  // different IDs among the counted messages.
+  const size_t participants = CountParticipants(sorted, in_period);
 
   sink.AppendLine("");
   sink.AppendLine("【" + entry.text + " ダイジェスト】");
@@ -165,7 +210,7 @@ void DigestOfFile(const RunContext& run, const KnownIdFile& known_ids, const Log
   sink.AppendLine(Format("   #%.5d ～ #%.5d ", {lowest, highest}));
   sink.AppendLine("       " + FormatDateTime("yyyy/mm/dd hh:nn", earliest) + " ～ " +
                   FormatDateTime("yyyy/mm/dd hh:nn", latest));
-  sink.AppendLine(Format("      《期間内総発言者数》%5d 人", {static_cast<long long>(participants.size())}));
+  sink.AppendLine(Format("      《期間内総発言者数》%5d 人", {static_cast<long long>(participants)}));
   sink.AppendLine(Format("      《期間内総発言数》  %5d 発言", {in_period_count}));
   sink.AppendLine(Format("      《削除発言数》 発言者削除:%5d 件  SYSOP削除:%5d 件",
                          {author_deleted, sysop_deleted}));
