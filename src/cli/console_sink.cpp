@@ -13,7 +13,7 @@
 namespace fenrik::cli {
 namespace {
 
-constexpr size_t kFlushSize = 1 << 20;
+constexpr size_t kFlushSize = 256 << 10;
 
 // Writes all of `bytes`; the errno of a failed write, or 0.
 int WriteAll(int fd, std::string_view bytes) {

@@ -13,8 +13,8 @@
 
 namespace fenrik {
 
-template <typename T, typename Compare>
-void ListSort(std::vector<T>& items, Compare compare) {
+template <typename T, typename Allocator, typename Compare>
+void ListSort(std::vector<T, Allocator>& items, Compare compare) {
   if (items.size() < 2) return;
   // The left parts are kept on a stack of our own instead of recursing, so a
   // badly split input cannot exhaust the call stack; the parts are disjoint,

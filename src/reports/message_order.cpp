@@ -36,8 +36,8 @@ void SortByNumber(std::vector<MessageRecord*>& records) {
     int32_t number;
     MessageRecord* record;
   };
-  std::vector<Key> keys;
-  keys.reserve(n);
+  std::vector<Key, LargeAllocator<Key>> keys;
+  ReserveInHugePages(keys, n);
   for (MessageRecord* record : records) keys.push_back(Key{record->Number, record});
   ListSort(keys, [](const Key& a, const Key& b) { return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0); });
   for (size_t i = 0; i < n; ++i) records[i] = keys[i].record;

@@ -4,8 +4,6 @@
 #include <climits>
 #include <cstdint>
 #include <unordered_map>
-#include <cstdio>
-#include <cstdlib>
 
 #include "logmodel/large_allocator.h"
 #include "reports/message_order.h"
@@ -245,6 +243,7 @@ class NumberIndex {
   bool Span(int64_t low, int64_t high, size_t count) {
     if (high < low || high - low >= int64_t{4} * static_cast<int64_t>(count) + 100000) return false;
     low_ = low;
+    ReserveInHugePages(slots_, static_cast<size_t>(high - low + 1));
     slots_.assign(static_cast<size_t>(high - low + 1), kNone);
     return true;
   }
@@ -350,12 +349,14 @@ class ThreadForest {
     }
     if (!node_of_.Span(low, high, total)) return false;
 
-    nodes_.reserve(total);
+    ReserveInHugePages(nodes_, total);
     for (size_t k = 0; k < root_count; ++k) {
       uint32_t& slot = node_of_[roots[k]->Number];
       if (slot != NumberIndex::kNone) return false;
       slot = static_cast<uint32_t>(k);
-      nodes_.push_back(Node{});
+      Node root;
+      root.record = roots[k];
+      nodes_.push_back(root);
     }
     // For every thread start, the first one at or after it that answers
     // another message: a run of thread starts answering P is passed at once.
@@ -378,6 +379,7 @@ class ThreadForest {
       own_slot = static_cast<uint32_t>(node);
       Node fresh;
       fresh.level = static_cast<uint8_t>(level + 1);
+      fresh.record = record;
       nodes_.push_back(fresh);
       record->TreeLevel = static_cast<uint8_t>(level + 1);
 
@@ -437,22 +439,17 @@ class ThreadForest {
     return true;
   }
 
-  // The entries in list order: the forest in preorder.
-  void CopyOut(const std::vector<MessageRecord*>& comments, ThreadList& threads) const {
-    const size_t root_count = threads.size();
-    std::vector<MessageRecord*> out;
+  // The entries in list order, the forest in preorder, into `out` (whose
+  // room is reused).
+  void CopyOut(std::vector<MessageRecord*>& out, size_t root_count) const {
+    out.clear();
     out.reserve(nodes_.size());
-    auto record_of = [&](int32_t node) {
-      return static_cast<size_t>(node) < root_count ? threads[static_cast<size_t>(node)]
-                                                    : comments[static_cast<size_t>(node) - root_count];
-    };
     for (size_t k = 0; k < root_count; ++k) {
-      int32_t x = static_cast<int32_t>(k);
-      out.push_back(record_of(x));
-      x = nodes_[k].first;
+      out.push_back(nodes_[k].record);
+      int32_t x = nodes_[k].first;
       while (x != kNil) {
-        out.push_back(record_of(x));
         const Node& n = nodes_[static_cast<size_t>(x)];
+        out.push_back(n.record);
         if (n.first != kNil) {
           x = n.first;
           continue;
@@ -463,7 +460,6 @@ class ThreadForest {
         x = nodes_[static_cast<size_t>(x)].next;
       }
     }
-    threads.swap(out);
   }
 
  private:
@@ -472,6 +468,7 @@ class ThreadForest {
   struct Node {
     int32_t parent = kNil, first = kNil, last = kNil, next = kNil;
     uint8_t level = 0;
+    MessageRecord* record = nullptr;
   };
 
   void AppendChild(int32_t parent, int32_t node) {
@@ -512,13 +509,14 @@ void PlaceComments(std::vector<MessageRecord*>& messages, ThreadList& threads, c
     if (forest.Build(messages, threads)) {
       // The same percentages the placing one by one reports.
       for (size_t t = 0; t < n; ++t) percent.Before(t);
-      forest.CopyOut(messages, threads);
+      // The comments' list had room for every record before the thread
+      // starts left it: the result goes there.
+      forest.CopyOut(messages, threads.size());
+      threads.swap(messages);
       messages.clear();
-      if (getenv("THR_DEBUG")) fprintf(stderr, "FAST\n");
       return;
     }
   }
-  if (getenv("THR_DEBUG")) fprintf(stderr, "SLOW\n");
   ThreadTreap treap(threads.size() + n);
   // The entry of every number; numbers are unique, so the first entry with
   // a number is the only one.
