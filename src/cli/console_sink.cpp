@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "logmodel/cp932.h"
+#include "logmodel/large_allocator.h"
 
 namespace fenrik::cli {
 namespace {
@@ -38,6 +40,7 @@ ConsoleSink::ConsoleSink(const OutputOptions& options)
 ConsoleSink::~ConsoleSink() {
   Flush();
   SetStatus("");
+  for (char* slab : slabs_) FreeLarge(slab, kSlabSize);
 }
 
 std::string ConsoleSink::Encode(std::string_view cp932) const {
@@ -76,7 +79,7 @@ class ConsolePart : public ReportPart {
  public:
   explicit ConsolePart(ConsoleSink& owner) : owner_(owner) {}
   ~ConsolePart() override {
-    for (auto& block : blocks_) owner_.ReturnBlock(std::move(block));
+    for (char* block : blocks_) owner_.ReturnBlock(block);
   }
 
   void AppendLine(std::string_view line) override {
@@ -89,7 +92,7 @@ class ConsolePart : public ReportPart {
         used_ = 0;
       }
       const size_t n = std::min(rest.size(), ConsoleSink::kPartBlock - used_);
-      std::memcpy(blocks_.back().get() + used_, rest.data(), n);
+      std::memcpy(blocks_.back() + used_, rest.data(), n);
       used_ += n;
       size_ += n;
       rest.remove_prefix(n);
@@ -119,14 +122,14 @@ class ConsolePart : public ReportPart {
       const size_t block = from / ConsoleSink::kPartBlock;
       const size_t at = from % ConsoleSink::kPartBlock;
       const size_t n = std::min(to - from, ConsoleSink::kPartBlock - at);
-      console.AppendEncoded(std::string_view(blocks_[block].get() + at, n));
+      console.AppendEncoded(std::string_view(blocks_[block] + at, n));
       from += n;
     }
   }
 
   ConsoleSink& owner_;
   std::string line_;
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<char*> blocks_;
   size_t used_ = 0;  // bytes in the last block
   size_t size_ = 0;  // bytes in all
   std::vector<Status> statuses_;
@@ -134,21 +137,29 @@ class ConsolePart : public ReportPart {
 
 }  // namespace
 
-std::unique_ptr<char[]> ConsoleSink::TakeBlock() {
-  {
-    std::lock_guard lock(pool_mutex_);
-    if (!pool_.empty()) {
-      std::unique_ptr<char[]> block = std::move(pool_.back());
-      pool_.pop_back();
-      return block;
-    }
+char* ConsoleSink::TakeBlock() {
+  std::lock_guard lock(pool_mutex_);
+  if (!free_blocks_.empty()) {
+    char* block = free_blocks_.back();
+    free_blocks_.pop_back();
+    return block;
   }
-  return std::make_unique_for_overwrite<char[]>(kPartBlock);
+  // New blocks are cut from slabs in huge pages: the first run through
+  // fresh memory costs far less than in 4 kB pages.
+  if (slabs_.empty() || slab_used_ == kSlabSize) {
+    void* slab = AllocateLarge(kSlabSize);
+    if (slab == nullptr) throw std::bad_alloc();
+    slabs_.push_back(static_cast<char*>(slab));
+    slab_used_ = 0;
+  }
+  char* block = slabs_.back() + slab_used_;
+  slab_used_ += kPartBlock;
+  return block;
 }
 
-void ConsoleSink::ReturnBlock(std::unique_ptr<char[]> block) {
+void ConsoleSink::ReturnBlock(char* block) {
   std::lock_guard lock(pool_mutex_);
-  pool_.push_back(std::move(block));
+  free_blocks_.push_back(block);
 }
 
 std::unique_ptr<ReportPart> ConsoleSink::NewPart() { return std::make_unique<ConsolePart>(*this); }

@@ -42,10 +42,10 @@ class ConsoleSink : public ReportSink {
   void EncodeLine(std::string& out, std::string_view line) const;
   // The size of the blocks that hold a part's text.
   static constexpr size_t kPartBlock = 64 * 1024;
-  // A block for a part, one a part gave back when there is one; any thread
-  // may call these.
-  std::unique_ptr<char[]> TakeBlock();
-  void ReturnBlock(std::unique_ptr<char[]> block);
+  // A block of kPartBlock bytes for a part, one a part gave back when there
+  // is one; any thread may call these. The blocks live as long as the sink.
+  char* TakeBlock();
+  void ReturnBlock(char* block);
 
  private:
   // The text in the output encoding.
@@ -57,8 +57,11 @@ class ConsoleSink : public ReportSink {
   bool status_shown_ = false;
   int write_error_ = 0;
   std::string last_status_;
+  static constexpr size_t kSlabSize = size_t{2} << 20;
   std::mutex pool_mutex_;
-  std::vector<std::unique_ptr<char[]>> pool_;
+  std::vector<char*> free_blocks_;
+  std::vector<char*> slabs_;
+  size_t slab_used_ = 0;
 };
 
 }  // namespace fenrik::cli
