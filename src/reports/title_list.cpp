@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "logmodel/make_mes_list.h"
-#include "logmodel/text_format.h"
 #include "reports/aggregation_period.h"
 #include "reports/file_jobs.h"
 #include "reports/message_order.h"
@@ -33,7 +32,7 @@ void TitleListOfFile(const RunContext& run, TitleLayout layout, const LogFileEnt
     if (!in_period(*record)) continue;
     row.clear();
     if (layout == TitleLayout::kNifty) {
-      AppendFormat(row, " %5d %8s ", {record->Number, record->Id.view()});
+      AppendNiftyRowHead(row, *record, false);
       AppendNiftyRowTail(row, *record);
     } else {
       AppendBrowseRow(row, *record);

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "logmodel/make_mes_list.h"
-#include "logmodel/text_format.h"
 #include "reports/aggregation_period.h"
 #include "reports/file_jobs.h"
 #include "reports/message_order.h"
@@ -49,7 +48,7 @@ void TitleTreeOfFile(const RunContext& run, TitleLayout layout, const LogFileEnt
     row.clear();
     if (layout == TitleLayout::kNifty) {
       row.append(2 * size_t{record->TreeLevel}, ' ');
-      AppendFormat(row, " %.5d %8s ", {record->Number, record->Id.view()});
+      AppendNiftyRowHead(row, *record, true);
       AppendNiftyRowTail(row, *record);
     } else {
       if (record->TreeLevel > 0) {
