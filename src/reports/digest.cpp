@@ -145,8 +145,7 @@ void DigestOfFile(const RunContext& run, const KnownIdFile& known_ids, const Log
   KnownIdLines lines;
   MakeMesList(messages, entry.path, entry.text, run.delimiter_switch);
   if (messages.empty()) return;
-  std::vector<MessageRecord*> sorted = PointersOf(messages);
-  SortByNumber(sorted);
+  std::vector<MessageRecord*> sorted = SortedPointersOf(messages);
 
   if (known_ids.enabled) lines.Load(known_ids);
   const size_t first_new = lines.size();

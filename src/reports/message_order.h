@@ -11,6 +11,9 @@ namespace fenrik {
 // Pointers to every record of `messages`, in list order.
 std::vector<MessageRecord*> PointersOf(MessageList& messages);
 
+// PointersOf and then SortByNumber, in one step.
+std::vector<MessageRecord*> SortedPointersOf(MessageList& messages);
+
 // Sorts by Number ascending with the list sort (equal numbers stay in the
 // order that sort leaves them).
 void SortByNumber(std::vector<MessageRecord*>& records);

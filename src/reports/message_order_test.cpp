@@ -11,7 +11,7 @@
 namespace fenrik {
 namespace {
 
-// SortByNumber must leave equal numbers exactly where the list sort over the
+// SortByNumber and SortedPointersOf must leave equal numbers exactly where the list sort over the
 // pointers leaves them, and any list in number order.
 TEST(SortByNumber, LeavesEqualNumbersAsTheListSortOverPointers) {
   std::mt19937 random(3);
@@ -29,11 +29,13 @@ TEST(SortByNumber, LeavesEqualNumbersAsTheListSortOverPointers) {
     std::vector<MessageRecord*> fast = PointersOf(records);
     std::vector<MessageRecord*> plain = fast;
     SortByNumber(fast);
+    const std::vector<MessageRecord*> in_one_step = SortedPointersOf(records);
     ListSort(plain, [](const MessageRecord* a, const MessageRecord* b) {
       return a->Number < b->Number ? -1 : (a->Number > b->Number ? 1 : 0);
     });
     SCOPED_TRACE(round);
     ASSERT_EQ(fast, plain);
+    ASSERT_EQ(in_one_step, plain);
   }
 }
 

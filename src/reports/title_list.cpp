@@ -24,8 +24,7 @@ void TitleListOfFile(const RunContext& run, TitleLayout layout, const LogFileEnt
   sink.AppendLine("");
   sink.AppendLine("《" + entry.text + "》");
   sink.AppendLine(TitleHeaderLine(layout));
-  std::vector<MessageRecord*> sorted = PointersOf(messages);
-  SortByNumber(sorted);
+  std::vector<MessageRecord*> sorted = SortedPointersOf(messages);
   CountCommentsInWindow(sorted);
   std::string row;
   for (const MessageRecord* record : sorted) {

@@ -23,8 +23,7 @@ void TitleTreeOfFile(const RunContext& run, TitleLayout layout, const LogFileEnt
   if (messages.empty()) return;
   sink.AppendLine("");
   sink.AppendLine("《" + entry.text + "》");
-  std::vector<MessageRecord*> sorted = PointersOf(messages);
-  SortByNumber(sorted);
+  std::vector<MessageRecord*> sorted = SortedPointersOf(messages);
   RemoveDuplicateNumbers(sorted);
   CountCommentsInWindow(sorted);
   sink.AppendLine(TitleHeaderLine(layout));
