@@ -149,7 +149,9 @@ void DigestOfFile(const RunContext& run, const KnownIdFile& known_ids, const Log
 
   if (known_ids.enabled) lines.Load(known_ids);
   const size_t first_new = lines.size();
-  AddUnseenIds(lines, entry.text, run.now, sorted);
+  // The ID lines serve the new participants of a period and the saved
+  // list; without either they would be made for nothing.
+  if (known_ids.enabled || in_period.active()) AddUnseenIds(lines, entry.text, run.now, sorted);
 
   RemoveDuplicateNumbers(sorted);
   // The participants are counted over the file's records once each: the
