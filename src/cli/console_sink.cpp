@@ -48,10 +48,31 @@ std::string ConsoleSink::Encode(std::string_view cp932) const {
 }
 
 void ConsoleSink::EncodeLine(std::string& out, std::string_view line) const {
-  if (options_.utf8)
-    AppendCp932AsUtf8(out, line);
-  else
+  if (options_.utf8) {
+    // ASCII bytes are the same in UTF-8: runs of them are copied whole and
+    // only the stretches between them converted. A stretch ends only where
+    // a character ends (a lead byte takes the byte after it along), so the
+    // conversion sees every character as it would in the whole line.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    const size_t n = line.size();
+    size_t i = 0;
+    while (i < n) {
+      size_t j = i;
+      while (j < n && bytes[j] < 0x80) ++j;
+      out.append(line.data() + i, j - i);
+      if (j == n) break;
+      size_t k = j;
+      while (k < n && bytes[k] >= 0x80) {
+        const unsigned char b = bytes[k];
+        k += (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ? 2 : 1;
+      }
+      k = std::min(k, n);
+      AppendCp932AsUtf8(out, line.substr(j, k - j));
+      i = k;
+    }
+  } else {
     out.append(line);
+  }
   out.append(options_.crlf ? "\r\n" : "\n");
 }
 
