@@ -11,6 +11,7 @@
 #include "logmodel/int_text.h"
 #include "logmodel/line_scan.h"
 #include "logmodel/log_pieces.h"
+#include "logmodel/scanned_pieces.h"
 #include "logmodel/messages.h"
 
 namespace fenrik {
@@ -162,9 +163,10 @@ void MakeMesList(MessageList& list, std::string_view log_text, bool delimiter_sw
 template <typename OnMessage>
 void ReadMessages(const std::string& path, std::string_view name, bool delimiter_switch, OnMessage& on_message) {
   MesListBuilder builder(on_message, delimiter_switch);
-  LineScanner lines;
-  if (!ForEachLogPiece(path, [&](std::string_view piece) { FeedPiece(builder, piece, lines); }))
-    throw FenrikError(CannotOpenMessage(name));
+  auto feed = [&](std::string_view piece, std::span<const ScannedLine> lines) {
+    for (const ScannedLine& line : lines) builder.Line(piece.substr(line.begin, line.end - line.begin), line.chars);
+  };
+  if (!ForEachScannedLogPiece(path, feed)) throw FenrikError(CannotOpenMessage(name));
   builder.Finish();
 }
 
