@@ -153,7 +153,9 @@ inline size_t ScanBlocks(std::string_view text, std::vector<ScannedLine>& out, M
   // ends there are), so that the usual block costs no unpredictable branch.
   // Second pass: the entries become lines.
   constexpr size_t kUnrolled = 4;
-  if (out.size() < size / 16 + 2 * kUnrolled) out.resize(size / 16 + 2 * kUnrolled);
+  // Room for lines of 48 bytes on average to begin with; it grows when a
+  // text has shorter ones.
+  if (out.size() < size / 48 + 2 * kUnrolled) out.resize(size / 48 + 2 * kUnrolled);
   ScannedLine* lines = out.data();
   size_t count = 0;
   uint64_t counted_before = 0;  // counted bytes before the block
