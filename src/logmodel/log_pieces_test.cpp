@@ -45,7 +45,6 @@ class LogPiecesTest : public testing_support::TemporaryFolderTest {
     ok = ForEachLogPiece(path, [&](std::string_view piece) { pieces.emplace_back(piece); });
     return pieces;
   }
-  std::filesystem::path dir_;
 };
 
 // Texts whose line ends fall on and around the reader's buffer size (256 kB)
