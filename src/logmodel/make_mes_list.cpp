@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "logmodel/count_mes_chars.h"
@@ -186,27 +187,32 @@ void MakeMesList(MessageList& list, std::string_view log_text, bool delimiter_sw
   builder.Finish();
 }
 
+// Files from this size on are read ahead on a second thread, where allowed.
+constexpr size_t kReadAheadFrom = size_t{4} << 20;
+
 template <typename OnMessage>
-void ReadMessages(const std::string& path, std::string_view name, bool delimiter_switch, OnMessage& on_message) {
+void ReadMessages(const std::string& path, std::string_view name, bool delimiter_switch, bool read_ahead,
+                  OnMessage& on_message) {
   MesListBuilder builder(on_message, delimiter_switch);
   auto feed = [&](std::string_view piece, std::span<const ScannedLine> lines) {
     for (const ScannedLine& line : lines) builder.Line(piece.substr(line.begin, line.end - line.begin), line.chars);
   };
-  if (!ForEachScannedLogPiece(path, feed)) throw FenrikError(CannotOpenMessage(name));
+  const size_t threaded_from = read_ahead ? kReadAheadFrom : SIZE_MAX;
+  if (!ForEachScannedLogPiece(path, feed, threaded_from)) throw FenrikError(CannotOpenMessage(name));
   builder.Finish();
 }
 
 void MakeMesList(MessageList& list, const std::string& path, std::string_view name,
-                 bool delimiter_switch) {
+                 bool delimiter_switch, bool read_ahead) {
   struct stat st;
   if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ReserveFor(list, static_cast<size_t>(st.st_size));
   auto append = [&list](const MessageRecord& record) { list.push_back(record); };
-  ReadMessages(path, name, delimiter_switch, append);
+  ReadMessages(path, name, delimiter_switch, read_ahead, append);
 }
 
 void ForEachMessage(const std::string& path, std::string_view name, bool delimiter_switch,
-                    const std::function<void(const MessageRecord&)>& on_message) {
-  ReadMessages(path, name, delimiter_switch, on_message);
+                    const std::function<void(const MessageRecord&)>& on_message, bool read_ahead) {
+  ReadMessages(path, name, delimiter_switch, read_ahead, on_message);
 }
 
 }  // namespace fenrik
