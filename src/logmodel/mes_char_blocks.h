@@ -56,6 +56,7 @@ template <bool kWithBreaks>
 inline BlockMasks MasksOf128(const unsigned char* p) {
   BlockMasks m;
   const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+#pragma GCC unroll 4
   for (int part = 0; part < 4; ++part) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
     const __m128i f = _mm_xor_si128(v, flip);
@@ -115,6 +116,7 @@ inline uint64_t Bits256(__m256i v, int half) {
 inline BlockMasks MasksOf256(const unsigned char* p) {
   BlockMasks m;
   const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
+#pragma GCC unroll 2
   for (int half = 0; half < 2; ++half) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half));
     const __m256i f = _mm256_xor_si256(v, flip);
