@@ -143,7 +143,7 @@ void DigestOfFile(const RunContext& run, const KnownIdFile& known_ids, const Log
   MessageList messages;
   ThreadList threads;
   KnownIdLines lines;
-  MakeMesList(messages, entry.path, entry.text, run.delimiter_switch);
+  MakeMesList(messages, entry.path, entry.text, run.delimiter_switch, ReadAheadFor(run));
   if (messages.empty()) return;
   std::vector<MessageRecord*> sorted = SortedPointersOf(messages);
 

@@ -19,7 +19,7 @@ void TitleListOfFile(const RunContext& run, TitleLayout layout, const LogFileEnt
   const InPeriod in_period(run.period);
   sink.SetStatus(entry.text + " を出力中...");
   MessageList messages;
-  MakeMesList(messages, entry.path, entry.text, run.delimiter_switch);
+  MakeMesList(messages, entry.path, entry.text, run.delimiter_switch, ReadAheadFor(run));
   if (messages.empty()) return;
   sink.AppendLine("");
   sink.AppendLine("《" + entry.text + "》");

@@ -19,7 +19,7 @@ void TitleTreeOfFile(const RunContext& run, TitleLayout layout, const LogFileEnt
   sink.SetStatus(entry.text + " を出力します..");
   MessageList messages;
   ThreadList threads;
-  MakeMesList(messages, entry.path, entry.text, run.delimiter_switch);
+  MakeMesList(messages, entry.path, entry.text, run.delimiter_switch, ReadAheadFor(run));
   if (messages.empty()) return;
   sink.AppendLine("");
   sink.AppendLine("《" + entry.text + "》");
