@@ -16,6 +16,8 @@ namespace fenrik {
 namespace {
 
 constexpr size_t kBufferSize = 1 << 20;
+// Blocks from this size on are written without passing through the buffer.
+constexpr size_t kDirectFrom = 1 << 16;
 
 // Follows symbolic links to the file they finally name (which may not exist yet).
 std::string ResolveLinks(std::string path) {
@@ -73,11 +75,13 @@ AtomicFileWriter::~AtomicFileWriter() {
 }
 
 void AtomicFileWriter::Write(std::string_view bytes) {
-  if (buffer_.size() + bytes.size() > kBufferSize) Flush();
-  if (bytes.size() >= kBufferSize) {
-    WriteOut(bytes);  // a large block goes out as it is, without a copy
+  if (bytes.size() >= kDirectFrom) {
+    // A large block goes out as it is, without a copy, after what is buffered.
+    Flush();
+    WriteOut(bytes);
     return;
   }
+  if (buffer_.size() + bytes.size() > kBufferSize) Flush();
   buffer_.append(bytes);
 }
 

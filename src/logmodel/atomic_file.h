@@ -21,7 +21,8 @@ class AtomicFileWriter {
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-  // Buffers `bytes`; writes out when the buffer is full.
+  // Buffers `bytes`; writes out when the buffer is full. A block of 64 kB or
+  // more is written at once, without a copy.
   void Write(std::string_view bytes);
   // Writes out the rest, syncs and puts the new file in place of the old one.
   void Commit();

@@ -2,16 +2,24 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "logmodel/atomic_file.h"
 #include "logmodel/forum_log_line.h"
 #include "logmodel/int_text.h"
 #include "logmodel/log_file.h"
-#include "logmodel/log_lines.h"
+#include "logmodel/log_pieces.h"
 #include "logmodel/make_mes_list.h"
+#include "logmodel/messages.h"
 #include "logmodel/text_format.h"
 
 namespace fenrik {
@@ -62,58 +70,345 @@ void DescribeRun(const ProcessingSettings& settings, ReportSink& sink) {
   sink.AppendLine("ログを加工して出力します...");
 }
 
-// The first output line: the first two-digit-year forum header of the log
-// (or a four-digit-year one that is the very first line) with the run's date
-// in place of the capture date. False when the log has none.
-bool FirstOutputLine(std::string_view text, DateTime now, std::string& out) {
-  size_t pos = 0;
-  const size_t size = text.size();
-  for (bool first = true; pos < size; first = false) {
-    const size_t end = FindLineBreak(text, pos);
-    const std::string_view line = text.substr(pos, end - pos);
-    if (IsForumHeaderYY(line)) {
-      out.assign(line.substr(0, line.size() - 10));
-      AppendDateTime(out, "yy/mm/dd", now);
-      out += " -";
-      return true;
-    }
-    if (first && IsForumHeaderYYYY(line)) {
-      out.assign(line.substr(0, line.size() - 12));
-      AppendDateTime(out, "yyyy/mm/dd", now);
-      out += " -";
-      return true;
-    }
-    if (end == size) break;
-    pos = end + 1;
-    if (text[end] == '\r' && pos < size && text[pos] == '\n') ++pos;
-  }
-  return false;
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsHeaderLine(std::string_view line) { return IsMesHeader5(line) || IsMesHeader3(line); }
 
-// Rewrites and writes one message at a time (`LogOutMain`).
-class MessageRewriter {
- public:
-  MessageRewriter(const ProcessingSettings& settings, const MessageList& list, AtomicFileWriter& out)
-      : settings_(settings), out_(out) {
-    if (settings.RecountComments) {
-      // The recounted count of the first record of each number.
-      counts_.reserve(list.size());
-      for (const MessageRecord& record : list) counts_.try_emplace(record.Number, record.CommentCount);
+// Calls `on_low(i)` for the offset of every byte of `text` at or below 0x1A,
+// in order. The line ends and every byte the body clean-ups remove are among
+// them; the text of a log holds few others, so its lines are found a block
+// of 64 bytes at a time.
+template <typename OnLow>
+inline void ForEachLowByte(std::string_view text, OnLow&& on_low) {
+  const char* p = text.data();
+  const size_t size = text.size();
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i limit = _mm_set1_epi8(0x1A);
+  const auto low = [limit](const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, limit), v)))};
+  };
+  for (; i + 64 <= size; i += 64) {
+    uint64_t bits = low(p + i) | low(p + i + 16) << 16 | low(p + i + 32) << 32 | low(p + i + 48) << 48;
+    for (; bits != 0; bits &= bits - 1) on_low(i + static_cast<size_t>(__builtin_ctzll(bits)));
+  }
+#endif
+  for (; i < size; ++i)
+    if (static_cast<unsigned char>(p[i]) <= 0x1A) on_low(i);
+}
+
+// Calls `on_line(begin, end, next, low)` for every line of `text` (the lines
+// of ForEachLine): the line is text[begin, end), its line end takes the bytes
+// up to `next`, and `low` tells whether the line holds a byte at or below
+// 0x1A (a TAB, EOF or backspace).
+template <typename OnLine>
+inline void ForEachTextLine(std::string_view text, OnLine&& on_line) {
+  size_t begin = 0;
+  bool low = false;
+  ForEachLowByte(text, [&](size_t i) {
+    const char c = text[i];
+    if (c == '\r') {
+      const size_t next = i + 1 < text.size() && text[i + 1] == '\n' ? i + 2 : i + 1;
+      on_line(begin, i, next, low);
+      begin = next;
+      low = false;
+    } else if (c == '\n') {
+      if (i < begin) return;  // the LF of a CR LF
+      on_line(begin, i, i + 1, low);
+      begin = i + 1;
+      low = false;
+    } else {
+      low = true;
     }
+  });
+  if (begin < text.size()) on_line(begin, text.size(), text.size(), low);
+}
+
+// Calls `on_piece` for consecutive pieces of whole lines of the input (see
+// ForEachLogPiece). A regular file is read piece by piece, so that it can be
+// read twice without holding it; anything else (a pipe, a device) is read
+// once into memory.
+class InputPieces {
+ public:
+  explicit InputPieces(const FileName& file) : file_(file) {
+    struct stat st;
+    if (::stat(file.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      whole_ = LogFile::Read(file.path, file.text);
+  }
+
+  template <typename OnPiece>
+  void ForEach(OnPiece&& on_piece) const {
+    if (whole_) {
+      ForEachTextPiece(whole_->bytes(), on_piece);
+    } else if (!ForEachLogPiece(file_.path, on_piece)) {
+      throw FenrikError(CannotOpenMessage(file_.text));
+    }
+  }
+
+ private:
+  const FileName& file_;
+  std::optional<LogFile> whole_;
+};
+
+// What the rewrite needs of the message list: for every message number, the
+// recounted comment count of the first message of that number (the count
+// CommentReCount gives it). Filled in list order.
+class CommentTally {
+ public:
+  // Message numbers have at most five digits.
+  static constexpr int32_t kNumbers = 100000;
+
+  CommentTally() : tally_(kNumbers, 0) {}
+
+  void Add(int32_t number, int32_t comment_to) {
+    // The message's own comment-to comes first: a message commenting on its
+    // own number does not count for itself.
+    if (comment_to >= 0 && comment_to < kNumbers && tally_[comment_to] != 0) ++tally_[comment_to];
+    if (tally_[number] == 0) tally_[number] = 1;
+  }
+
+  // 0 for a number no message of the list has.
+  int32_t CountOf(int32_t number) const { return tally_[number] == 0 ? 0 : tally_[number] - 1; }
+
+ private:
+  std::vector<int32_t> tally_;  // per number: 0 none seen yet, else 1 + the comments on its first message
+};
+
+// The first pass over the log: the messages as MakeMesList finds them, with
+// its checks (an impossible date or a comment-to that is no number ends the
+// run before anything is written) but without counting characters, feeding
+// the comment tally; and the first output line, the first two-digit-year
+// forum header of the log (or a four-digit-year one that is the very first
+// line) with the run's date in place of the capture date.
+class ListPass {
+ public:
+  ListPass(bool delimiter_switch, DateTime now, CommentTally* tally)
+      : delimiter_switch_(delimiter_switch), now_(now), tally_(tally) {}
+
+  void Piece(std::string_view piece) {
+    ForEachTextLine(piece, [&](size_t begin, size_t end, size_t, bool) {
+      Line(piece.substr(begin, end - begin));
+    });
+  }
+
+  // False when the log has no forum header for the first line.
+  bool FirstOutputLine(std::string& out) const {
+    out = first_line_;
+    return has_first_line_;
+  }
+
+ private:
+  void Line(std::string_view line) {
+    // Most lines of a log are body text that begins with none of the bytes
+    // that begin a header, a forum header or a delimiter line.
+    if (state_ == 2 && !line.empty()) {
+      const char c = line[0];
+      if (c != '-' && c != ' ' && !IsDigit(c)) return;
+    }
+    if (IsForumHeaderYY(line)) {
+      if (!has_first_line_) {
+        first_line_.assign(line.substr(0, line.size() - 10));
+        AppendDateTime(first_line_, "yy/mm/dd", now_);
+        first_line_ += " -";
+        has_first_line_ = true;
+      }
+      first_ = false;
+      return;
+    }
+    if (first_) {
+      first_ = false;
+      if (IsForumHeaderYYYY(line)) {
+        first_line_.assign(line.substr(0, line.size() - 12));
+        AppendDateTime(first_line_, "yyyy/mm/dd", now_);
+        first_line_ += " -";
+        has_first_line_ = true;
+      }
+    }
+    switch (state_) {
+      case 0:
+        StartMessage(line);
+        break;
+      case 1:
+        if (IsMesDateLine(line)) {
+          ReadDateLine(line);
+          state_ = 2;
+        } else {
+          state_ = 0;  // the header without its date line is dropped, and so is this line
+        }
+        break;
+      default:
+        if (!StartMessage(line) && delimiter_switch_ && line.size() >= 2 && line[0] == ' ' && line[1] == '\b')
+          state_ = 0;
+        break;
+    }
+  }
+
+  // A header begins a message.
+  bool StartMessage(std::string_view line) {
+    size_t digits = 0;
+    if (IsMesHeader5(line))
+      digits = 5;
+    else if (IsMesHeader3(line))
+      digits = 3;
+    else
+      return false;
+    number_ = 0;
+    for (size_t i = 0; i < digits; ++i) number_ = number_ * 10 + (line[i] - '0');
+    state_ = 1;
+    return true;
+  }
+
+  // The checks of the date line, in the list builder's order.
+  void ReadDateLine(std::string_view line) {
+    char text[kMesDateTimeSize];
+    GetMesDateTime(line, text);
+    WidenedMesDateTime(std::string_view(text, kMesDateTimeSize));
+    const std::string_view comment_to = GetCommentTo(line);
+    const int32_t to = comment_to.empty() ? 0 : StrToInt(comment_to);
+    if (tally_) tally_->Add(number_, to);
+  }
+
+  const bool delimiter_switch_;
+  const DateTime now_;
+  CommentTally* const tally_;  // null when the counts are not recounted
+  int state_ = 0;              // 0 seeking a header, 1 header read, 2 collecting the body
+  int32_t number_ = 0;         // of the message being read
+  bool first_ = true;          // no line seen yet
+  bool has_first_line_ = false;
+  std::string first_line_;
+};
+
+// Collects the output in blocks, so that the file is written in few calls;
+// large blocks go to the file without a copy.
+class OutputBlocks {
+ public:
+  explicit OutputBlocks(AtomicFileWriter& out) : out_(out), data_(new char[kSize]) {}
+
+  void Append(std::string_view bytes) {
+    if (bytes.size() > kSize - used_) {
+      Flush();
+      if (bytes.size() >= kDirectFrom) {
+        out_.Write(bytes);
+        return;
+      }
+    }
+    std::memcpy(data_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
+
+  // A line and the line end.
+  void AppendLine(std::string_view line) {
+    if (line.size() + 2 <= kSize - used_) {
+      char* p = data_.get() + used_;
+      std::memcpy(p, line.data(), line.size());
+      p[line.size()] = '\r';
+      p[line.size() + 1] = '\n';
+      used_ += line.size() + 2;
+      return;
+    }
+    Append(line);
+    Append(kLineEnd);
+  }
+
+  void Flush() {
+    if (used_ > 0) out_.Write(std::string_view(data_.get(), used_));
+    used_ = 0;
+  }
+
+ private:
+  static constexpr size_t kSize = size_t{1} << 18;
+  static constexpr size_t kDirectFrom = size_t{1} << 16;
+
+  AtomicFileWriter& out_;
+  std::unique_ptr<char[]> data_;
+  size_t used_ = 0;
+};
+
+// The second pass: cuts the log into messages (a header, its date line, the
+// body up to the next header) and writes those that pass the period and the
+// deleted-message check, rewritten (`LogOutMain`). Whether a message is
+// written is known from its header and date line, so its body lines go out
+// as they come: nothing outlives the piece it was read in but the header.
+// Body lines that the options leave as they are and that end with CR LF are
+// copied in runs, straight from the piece.
+class RewritePass {
+ public:
+  RewritePass(const ProcessingSettings& settings, const CommentTally* tally, OutputBlocks& out)
+      : settings_(settings),
+        tally_(tally),
+        out_(out),
+        removing_(settings.RemoveEof || settings.RemoveTabs || settings.RemoveDelimiters),
+        start_number_(TryStrToInt(settings.StartNumberText)),
+        end_number_(TryStrToInt(settings.EndNumberText)),
+        last_number_(TryStrToInt(settings.LastNumberText)) {
     from_ = settings.StartDate.Date();
     to_ = settings.EndDate.Date().AddDays(1);
+    header_.reserve(256);
     line_.reserve(4096);
   }
 
-  void WriteLine(std::string_view line) {
-    out_.Write(line);
-    out_.Write(kLineEnd);
+  void Piece(std::string_view piece) {
+    piece_ = piece;
+    run_ = 0;
+    ForEachTextLine(piece, [&](size_t begin, size_t end, size_t next, bool low) { Line(begin, end, next, low); });
+    if (state_ == State::InMessage && writing_) CopyRun(piece.size());
   }
 
-  void LogOutMain(std::string_view header, std::string_view date_line,
-                  const std::vector<std::string_view>& body) {
+ private:
+  enum class State { Seeking, HaveHeader, InMessage };
+
+  void Line(size_t begin, size_t end, size_t next, bool low) {
+    const std::string_view line = piece_.substr(begin, end - begin);
+    switch (state_) {
+      case State::Seeking:
+        if (IsHeaderLine(line)) {
+          header_.assign(line);
+          state_ = State::HaveHeader;
+        }
+        break;
+      case State::HaveHeader:
+        if (IsMesDateLine(line)) {
+          StartMessage(line);
+          run_ = next;
+          state_ = State::InMessage;
+        } else {
+          state_ = State::Seeking;  // the header goes, and so does this line
+        }
+        break;
+      case State::InMessage: {
+        const char c = line.empty() ? '\0' : line[0];
+        if (IsDigit(c) && IsHeaderLine(line)) {
+          if (writing_) CopyRun(begin);
+          header_.assign(line);
+          state_ = State::HaveHeader;
+          break;
+        }
+        if (!writing_) break;
+        // A line the options leave as it is, ending with CR LF, stays in the run.
+        if (next == end + 2 && !(low && removing_) &&
+            !(settings_.TrimLineEnds && !line.empty() && static_cast<unsigned char>(line.back()) <= 0x20) &&
+            !(c == '-' && settings_.ForumHeaders == 1 && IsForumHeaderYY(line)))
+          break;
+        CopyRun(begin);
+        const std::string_view cleaned = CleanBodyLine(line);
+        if (!(settings_.ForumHeaders == 1 && IsForumHeaderYY(cleaned))) out_.AppendLine(cleaned);
+        run_ = next;
+        break;
+      }
+    }
+  }
+
+  // Writes the run of unchanged lines up to `upto` of the piece.
+  void CopyRun(size_t upto) {
+    if (upto > run_) out_.Append(piece_.substr(run_, upto - run_));
+    run_ = upto;
+  }
+
+  // The checks and the rewritten header and date line of a message; decides
+  // whether its body is written.
+  void StartMessage(std::string_view date_line) {
+    const std::string_view header = header_;
     MesHeaderFields fields;
     const bool five = GetMesHeader5(header, fields);
     if (!five) GetMesHeader3(header, fields);
@@ -123,14 +418,16 @@ class MessageRewriter {
     GetMesDateTime(date_line, date_text);
     const DateTime posted = WidenedMesDateTime(std::string_view(date_text, kMesDateTimeSize));
 
+    writing_ = false;
     if (settings_.PeriodKind == 0) {
-      if (number < StrToInt(settings_.StartNumberText) || number > StrToInt(settings_.EndNumberText))
+      if (number < Number(start_number_, settings_.StartNumberText) ||
+          number > Number(end_number_, settings_.EndNumberText))
         return;
     } else if (posted < from_ || !(posted < to_)) {
       return;
     }
-    if (settings_.SkipDeleted && (IsAuthorDeletedTitle(fields.title) || fields.id == kDeletedMarker))
-      return;
+    if (settings_.SkipDeleted && (IsAuthorDeletedTitle(fields.title) || fields.id == kDeletedMarker)) return;
+    writing_ = true;
 
     if (settings_.AlignLastNumber) {
       if (five) {
@@ -138,7 +435,7 @@ class MessageRewriter {
         line_.append(settings_.LastNumberText);
         line_.append(header.substr(11));
       } else {
-        const int32_t value = StrToInt(settings_.LastNumberText);
+        const int32_t value = Number(last_number_, settings_.LastNumberText);
         line_.assign(header.substr(0, 4));
         if (value >= 1 && value <= 999) {
           line_.push_back(static_cast<char>('0' + value / 100));
@@ -149,27 +446,25 @@ class MessageRewriter {
         }
         line_.append(header.substr(7));
       }
-      WriteLine(line_);
+      out_.AppendLine(line_);
     } else {
-      WriteLine(header);
+      out_.AppendLine(header);
     }
-
-    WriteLine(RecountedDateLine(date_line, number));
-
-    for (std::string_view line : body) {
-      const std::string_view cleaned = CleanBodyLine(line);
-      if (settings_.ForumHeaders == 1 && IsForumHeaderYY(cleaned)) continue;
-      WriteLine(cleaned);
-    }
+    out_.AppendLine(RecountedDateLine(date_line, number));
   }
 
- private:
+  // A number of the settings, read once; one that is no number ends the run
+  // where it is first needed.
+  static int32_t Number(const std::optional<int32_t>& read, const std::string& text) {
+    return read ? *read : StrToInt(text);
+  }
+
   // The date line with the recounted comment count, for the three standard
   // lengths; any other line as it is.
   std::string_view RecountedDateLine(std::string_view date_line, int32_t number) {
-    if (!settings_.RecountComments) return date_line;
-    auto found = counts_.find(number);
-    if (found == counts_.end() || found->second == 0) return date_line;
+    if (tally_ == nullptr) return date_line;
+    const int32_t count = tally_->CountOf(number);
+    if (count == 0) return date_line;
     line_.assign(date_line);
     switch (date_line.size()) {
       case 21:
@@ -185,7 +480,7 @@ class MessageRewriter {
       default:
         return date_line;
     }
-    AppendFormat(line_, "%d", {found->second});
+    AppendFormat(line_, "%d", {count});
     return line_;
   }
 
@@ -193,7 +488,7 @@ class MessageRewriter {
   std::string_view CleanBodyLine(std::string_view line) {
     if (settings_.TrimLineEnds)
       while (!line.empty() && static_cast<unsigned char>(line.back()) <= 0x20) line.remove_suffix(1);
-    if (!settings_.RemoveEof && !settings_.RemoveTabs && !settings_.RemoveDelimiters) return line;
+    if (!removing_) return line;
     // Most lines hold none of the three control bytes (all below 0x1B).
     bool any_control = false;
     for (char c : line) any_control |= static_cast<unsigned char>(c) <= 0x1A;
@@ -219,11 +514,20 @@ class MessageRewriter {
   }
 
   const ProcessingSettings& settings_;
-  AtomicFileWriter& out_;
-  std::unordered_map<int32_t, int32_t> counts_;
+  const CommentTally* const tally_;  // null when the counts are not recounted
+  OutputBlocks& out_;
+  const bool removing_;  // one of the byte removals is chosen
+  const std::optional<int32_t> start_number_;
+  const std::optional<int32_t> end_number_;
+  const std::optional<int32_t> last_number_;
   DateTime from_;
   DateTime to_;
-  std::string line_;  // the line being built, reused
+  State state_ = State::Seeking;
+  bool writing_ = false;    // the current message passed the checks
+  std::string_view piece_;  // the piece being read
+  size_t run_ = 0;          // where the run of unchanged lines not yet written begins in the piece
+  std::string header_;      // the last header, which may stand in an earlier piece than its date line
+  std::string line_;        // the line being built, reused
 };
 
 }  // namespace
@@ -246,55 +550,22 @@ void LogOut(const ProcessingSettings& settings, DateTime now, bool delimiter_swi
   CheckFileNames(settings);
   DescribeRun(settings, sink);
 
-  // One read of the input serves both the message list and the rewrite.
-  const LogFile input = LogFile::Read(settings.InputFile.path, settings.InputFile.text);
-  const std::string_view text = input.bytes();
-  MessageList list;
-  MakeMesList(list, text, delimiter_switch);
-  CommentReCount(list);
-
+  // The log is read twice, a piece at a time: once for the message list's
+  // checks, the comment counts and the first line, once for the rewrite.
+  const InputPieces input(settings.InputFile);
+  std::optional<CommentTally> tally;
+  if (settings.RecountComments) tally.emplace();
+  ListPass list_pass(delimiter_switch, now, tally ? &*tally : nullptr);
+  input.ForEach([&](std::string_view piece) { list_pass.Piece(piece); });
   std::string first_line;
-  const bool has_first_line = FirstOutputLine(text, now, first_line);
+  const bool has_first_line = list_pass.FirstOutputLine(first_line);
 
   AtomicFileWriter out(settings.OutputFile.path, settings.OutputFile.text);
-  MessageRewriter rewriter(settings, list, out);
-  if (has_first_line) rewriter.WriteLine(first_line);
-
-  enum class State { Seeking, HaveHeader, InMessage } state = State::Seeking;
-  std::string_view header;
-  std::string_view date_line;
-  std::vector<std::string_view> body;
-  ForEachLine(text, [&](std::string_view line) {
-    switch (state) {
-      case State::Seeking:
-        if (IsHeaderLine(line)) {
-          header = line;
-          state = State::HaveHeader;
-        }
-        break;
-      case State::HaveHeader:
-        if (IsMesDateLine(line)) {
-          date_line = line;
-          body.clear();
-          state = State::InMessage;
-        } else {
-          state = State::Seeking;  // the header goes, and so does this line
-        }
-        break;
-      case State::InMessage:
-        if (IsHeaderLine(line)) {
-          rewriter.LogOutMain(header, date_line, body);
-          header = line;
-          date_line = {};
-          body.clear();
-          state = State::HaveHeader;
-        } else {
-          body.push_back(line);
-        }
-        break;
-    }
-  });
-  if (state == State::InMessage) rewriter.LogOutMain(header, date_line, body);
+  OutputBlocks blocks(out);
+  if (has_first_line) blocks.AppendLine(first_line);
+  RewritePass rewrite(settings, tally ? &*tally : nullptr, blocks);
+  input.ForEach([&](std::string_view piece) { rewrite.Piece(piece); });
+  blocks.Flush();
 
   out.Commit();
   sink.AppendLine("");
