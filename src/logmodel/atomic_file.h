@@ -38,6 +38,8 @@ class AtomicFileWriter {
   int fd_ = -1;
   bool committed_ = false;
   std::string buffer_;
+  size_t written_ = 0;  // bytes written to the file
+  size_t started_ = 0;  // bytes whose writing to disk has been started
 };
 
 // Writes `content` to `path` through an AtomicFileWriter.

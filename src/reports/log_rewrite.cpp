@@ -72,57 +72,61 @@ void DescribeRun(const ProcessingSettings& settings, ReportSink& sink) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsHeaderLine(std::string_view line) { return IsMesHeader5(line) || IsMesHeader3(line); }
-
-// Calls `on_low(i)` for the offset of every byte of `text` at or below 0x1A,
-// in order. The line ends and every byte the body clean-ups remove are among
-// them; the text of a log holds few others, so its lines are found a block
-// of 64 bytes at a time.
-template <typename OnLow>
-inline void ForEachLowByte(std::string_view text, OnLow&& on_low) {
+// Calls `on_line(begin, end, next, low)` for every line of `text` (the lines
+// of ForEachLine): the line is text[begin, end), its line end takes the bytes
+// up to `next`, and `low` tells whether the line holds a byte at or below
+// 0x1A other than its line end (a TAB, EOF or backspace, which the log holds
+// few of). The line ends are among those bytes too, so the lines are found
+// a block of 64 bytes at a time.
+template <typename OnLine>
+inline void ForEachTextLine(std::string_view text, OnLine&& on_line) {
   const char* p = text.data();
   const size_t size = text.size();
+  size_t begin = 0;
+  bool low = false;
+  // The byte at `at`, one of the low ones; returns true when it was a CR
+  // followed by an LF, whose bit the caller may skip.
+  const auto at_low = [&](size_t at) {
+    const char c = p[at];
+    if (c == '\r') {
+      const bool lf = at + 1 < size && p[at + 1] == '\n';
+      const size_t next = at + (lf ? 2 : 1);
+      on_line(begin, at, next, low);
+      begin = next;
+      low = false;
+      return lf;
+    }
+    if (c == '\n') {
+      if (at >= begin) {  // else the LF of a CR LF
+        on_line(begin, at, at + 1, low);
+        begin = at + 1;
+        low = false;
+      }
+    } else {
+      low = true;
+    }
+    return false;
+  };
   size_t i = 0;
 #if defined(__SSE2__)
   const __m128i limit = _mm_set1_epi8(0x1A);
-  const auto low = [limit](const char* at) {
+  const auto low_bits = [limit](const char* at) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, limit), v)))};
   };
   for (; i + 64 <= size; i += 64) {
-    uint64_t bits = low(p + i) | low(p + i + 16) << 16 | low(p + i + 32) << 32 | low(p + i + 48) << 48;
-    for (; bits != 0; bits &= bits - 1) on_low(i + static_cast<size_t>(__builtin_ctzll(bits)));
+    uint64_t bits = low_bits(p + i) | low_bits(p + i + 16) << 16 | low_bits(p + i + 32) << 32 |
+                    low_bits(p + i + 48) << 48;
+    while (bits != 0) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(bits));
+      bits &= bits - 1;
+      if (at_low(i + bit)) bits &= ~(uint64_t{2} << bit);  // the LF is done (none past bit 63)
+    }
   }
 #endif
   for (; i < size; ++i)
-    if (static_cast<unsigned char>(p[i]) <= 0x1A) on_low(i);
-}
-
-// Calls `on_line(begin, end, next, low)` for every line of `text` (the lines
-// of ForEachLine): the line is text[begin, end), its line end takes the bytes
-// up to `next`, and `low` tells whether the line holds a byte at or below
-// 0x1A (a TAB, EOF or backspace).
-template <typename OnLine>
-inline void ForEachTextLine(std::string_view text, OnLine&& on_line) {
-  size_t begin = 0;
-  bool low = false;
-  ForEachLowByte(text, [&](size_t i) {
-    const char c = text[i];
-    if (c == '\r') {
-      const size_t next = i + 1 < text.size() && text[i + 1] == '\n' ? i + 2 : i + 1;
-      on_line(begin, i, next, low);
-      begin = next;
-      low = false;
-    } else if (c == '\n') {
-      if (i < begin) return;  // the LF of a CR LF
-      on_line(begin, i, i + 1, low);
-      begin = i + 1;
-      low = false;
-    } else {
-      low = true;
-    }
-  });
-  if (begin < text.size()) on_line(begin, text.size(), text.size(), low);
+    if (static_cast<unsigned char>(p[i]) <= 0x1A && at_low(i)) ++i;
+  if (begin < size) on_line(begin, size, size, low);
 }
 
 // Calls `on_piece` for consecutive pieces of whole lines of the input (see
@@ -173,6 +177,35 @@ class CommentTally {
 
  private:
   std::vector<int32_t> tally_;  // per number: 0 none seen yet, else 1 + the comments on its first message
+};
+
+// Reads the date-time of date lines as WidenedMesDateTime does, ending the
+// run on an impossible one as it does, and remembers the last day read: most
+// messages stand on the same day as the one before, and their time of day
+// is only added.
+class DateLineTimes {
+ public:
+  DateTime Read(std::string_view date_line) {
+    // Columns 8-15 hold "yy/mm/dd" and 17-21 "hh:nn", digits where digits
+    // stand (a date line's shape).
+    const char* p = date_line.data();
+    const int hour = (p[16] - '0') * 10 + (p[17] - '0');
+    const int minute = (p[19] - '0') * 10 + (p[20] - '0');
+    if (has_day_ && hour <= 23 && minute <= 59 && std::memcmp(p + 7, day_text_, sizeof day_text_) == 0)
+      return DateTime::FromSeconds(day_.seconds() + hour * 3600 + minute * 60);
+    char text[kMesDateTimeSize];
+    GetMesDateTime(date_line, text);
+    const DateTime posted = WidenedMesDateTime(std::string_view(text, kMesDateTimeSize));
+    std::memcpy(day_text_, p + 7, sizeof day_text_);
+    day_ = posted.Date();
+    has_day_ = true;
+    return posted;
+  }
+
+ private:
+  bool has_day_ = false;
+  char day_text_[8] = {};  // "yy/mm/dd" of the last day read
+  DateTime day_;           // its midnight
 };
 
 // The first pass over the log: the messages as MakeMesList finds them, with
@@ -261,9 +294,7 @@ class ListPass {
 
   // The checks of the date line, in the list builder's order.
   void ReadDateLine(std::string_view line) {
-    char text[kMesDateTimeSize];
-    GetMesDateTime(line, text);
-    WidenedMesDateTime(std::string_view(text, kMesDateTimeSize));
+    times_.Read(line);
     const std::string_view comment_to = GetCommentTo(line);
     const int32_t to = comment_to.empty() ? 0 : StrToInt(comment_to);
     if (tally_) tally_->Add(number_, to);
@@ -274,6 +305,7 @@ class ListPass {
   CommentTally* const tally_;  // null when the counts are not recounted
   int state_ = 0;              // 0 seeking a header, 1 header read, 2 collecting the body
   int32_t number_ = 0;         // of the message being read
+  DateLineTimes times_;
   bool first_ = true;          // no line seen yet
   bool has_first_line_ = false;
   std::string first_line_;
@@ -362,10 +394,7 @@ class RewritePass {
     const std::string_view line = piece_.substr(begin, end - begin);
     switch (state_) {
       case State::Seeking:
-        if (IsHeaderLine(line)) {
-          header_.assign(line);
-          state_ = State::HaveHeader;
-        }
+        if (ReadHeader(line)) state_ = State::HaveHeader;
         break;
       case State::HaveHeader:
         if (IsMesDateLine(line)) {
@@ -378,9 +407,8 @@ class RewritePass {
         break;
       case State::InMessage: {
         const char c = line.empty() ? '\0' : line[0];
-        if (IsDigit(c) && IsHeaderLine(line)) {
+        if (IsDigit(c) && ReadHeader(line)) {
           if (writing_) CopyRun(begin);
-          header_.assign(line);
           state_ = State::HaveHeader;
           break;
         }
@@ -405,18 +433,30 @@ class RewritePass {
     run_ = upto;
   }
 
+  // Keeps a header line and its fields; false when the line is none.
+  bool ReadHeader(std::string_view line) {
+    MesHeaderFields fields;
+    if (GetMesHeader5(line, fields))
+      five_ = true;
+    else if (GetMesHeader3(line, fields))
+      five_ = false;
+    else
+      return false;
+    header_.assign(line);
+    number_ = 0;
+    for (char digit : fields.number) number_ = number_ * 10 + (digit - '0');
+    id_at_ = static_cast<size_t>(fields.id.data() - line.data());
+    title_at_ = static_cast<size_t>(fields.title.data() - line.data());
+    return true;
+  }
+
   // The checks and the rewritten header and date line of a message; decides
   // whether its body is written.
   void StartMessage(std::string_view date_line) {
     const std::string_view header = header_;
-    MesHeaderFields fields;
-    const bool five = GetMesHeader5(header, fields);
-    if (!five) GetMesHeader3(header, fields);
-    const int32_t number = StrToInt(fields.number);
-
-    char date_text[kMesDateTimeSize];
-    GetMesDateTime(date_line, date_text);
-    const DateTime posted = WidenedMesDateTime(std::string_view(date_text, kMesDateTimeSize));
+    const bool five = five_;
+    const int32_t number = number_;
+    const DateTime posted = times_.Read(date_line);
 
     writing_ = false;
     if (settings_.PeriodKind == 0) {
@@ -426,7 +466,9 @@ class RewritePass {
     } else if (posted < from_ || !(posted < to_)) {
       return;
     }
-    if (settings_.SkipDeleted && (IsAuthorDeletedTitle(fields.title) || fields.id == kDeletedMarker)) return;
+    if (settings_.SkipDeleted && (IsAuthorDeletedTitle(header.substr(title_at_)) ||
+                                  header.substr(id_at_, kDeletedMarker.size()) == kDeletedMarker))
+      return;
     writing_ = true;
 
     if (settings_.AlignLastNumber) {
@@ -527,6 +569,11 @@ class RewritePass {
   std::string_view piece_;  // the piece being read
   size_t run_ = 0;          // where the run of unchanged lines not yet written begins in the piece
   std::string header_;      // the last header, which may stand in an earlier piece than its date line
+  bool five_ = false;       // its layout has five-digit numbers
+  int32_t number_ = 0;      // its number
+  size_t id_at_ = 0;        // where its ID and its title begin
+  size_t title_at_ = 0;
+  DateLineTimes times_;
   std::string line_;        // the line being built, reused
 };
 
