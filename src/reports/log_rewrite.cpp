@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -10,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "logmodel/atomic_file.h"
@@ -72,6 +74,38 @@ void DescribeRun(const ProcessingSettings& settings, ReportSink& sink) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+#if defined(__SSE2__)
+// Blocks of 64 bytes whose masks are made at a time.
+constexpr size_t kMaskBlocks = 64;
+
+// Sets bit j of masks[k] when byte j of the k-th 64-byte block from `p` is at
+// or below 0x1A. Built once more for processors with AVX2, which do a block
+// in half the steps; the right one is picked when the program starts.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target("avx2"))) void LowByteMasks(const char* p, size_t blocks, uint64_t* masks) {
+  const __m256i limit = _mm256_set1_epi8(0x1A);
+  for (size_t k = 0; k < blocks; ++k, p += 64) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const uint32_t low_bits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(low, limit), low)));
+    const uint32_t high_bits =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(high, limit), high)));
+    masks[k] = low_bits | uint64_t{high_bits} << 32;
+  }
+}
+__attribute__((target("default")))
+#endif
+void LowByteMasks(const char* p, size_t blocks, uint64_t* masks) {
+  const __m128i limit = _mm_set1_epi8(0x1A);
+  const auto bits = [limit](const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, limit), v)))};
+  };
+  for (size_t k = 0; k < blocks; ++k, p += 64)
+    masks[k] = bits(p) | bits(p + 16) << 16 | bits(p + 32) << 32 | bits(p + 48) << 48;
+}
+#endif
+
 // Calls `on_line(begin, end, next, low)` for every line of `text` (the lines
 // of ForEachLine): the line is text[begin, end), its line end takes the bytes
 // up to `next`, and `low` tells whether the line holds a byte at or below
@@ -109,18 +143,17 @@ inline void ForEachTextLine(std::string_view text, OnLine&& on_line) {
   };
   size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i limit = _mm_set1_epi8(0x1A);
-  const auto low_bits = [limit](const char* at) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, limit), v)))};
-  };
-  for (; i + 64 <= size; i += 64) {
-    uint64_t bits = low_bits(p + i) | low_bits(p + i + 16) << 16 | low_bits(p + i + 32) << 32 |
-                    low_bits(p + i + 48) << 48;
-    while (bits != 0) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(bits));
-      bits &= bits - 1;
-      if (at_low(i + bit)) bits &= ~(uint64_t{2} << bit);  // the LF is done (none past bit 63)
+  uint64_t masks[kMaskBlocks];
+  while (i + 64 <= size) {
+    const size_t blocks = std::min(kMaskBlocks, (size - i) / 64);
+    LowByteMasks(p + i, blocks, masks);
+    for (size_t k = 0; k < blocks; ++k, i += 64) {
+      uint64_t bits = masks[k];
+      while (bits != 0) {
+        const unsigned bit = static_cast<unsigned>(__builtin_ctzll(bits));
+        bits &= bits - 1;
+        if (at_low(i + bit)) bits &= ~(uint64_t{2} << bit);  // the LF is done (none past bit 63)
+      }
     }
   }
 #endif
@@ -419,7 +452,7 @@ class RewritePass {
             !(c == '-' && settings_.ForumHeaders == 1 && IsForumHeaderYY(line)))
           break;
         CopyRun(begin);
-        const std::string_view cleaned = CleanBodyLine(line);
+        const std::string_view cleaned = CleanBodyLine(line, low);
         if (!(settings_.ForumHeaders == 1 && IsForumHeaderYY(cleaned))) out_.AppendLine(cleaned);
         run_ = next;
         break;
@@ -522,19 +555,18 @@ class RewritePass {
       default:
         return date_line;
     }
-    AppendFormat(line_, "%d", {count});
+    char digits[16];
+    line_.append(digits, std::to_chars(digits, digits + sizeof digits, count).ptr);
     return line_;
   }
 
   // The body clean-ups in their fixed order: line ends, EOF, TAB, delimiters.
-  std::string_view CleanBodyLine(std::string_view line) {
+  // `low`: the line holds a byte at or below 0x1A, as the three removed bytes
+  // are; most lines hold none.
+  std::string_view CleanBodyLine(std::string_view line, bool low) {
     if (settings_.TrimLineEnds)
       while (!line.empty() && static_cast<unsigned char>(line.back()) <= 0x20) line.remove_suffix(1);
-    if (!removing_) return line;
-    // Most lines hold none of the three control bytes (all below 0x1B).
-    bool any_control = false;
-    for (char c : line) any_control |= static_cast<unsigned char>(c) <= 0x1A;
-    if (!any_control) return line;
+    if (!removing_ || !low) return line;
     // One pass: the EOF and TAB bytes are dropped before the delimiter step
     // sees the line, and a blank followed by a backspace cancels out as it
     // would by deleting pairs from the start again and again (the result of
