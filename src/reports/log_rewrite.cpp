@@ -253,8 +253,12 @@ class ListPass {
       : delimiter_switch_(delimiter_switch), now_(now), tally_(tally) {}
 
   void Piece(std::string_view piece) {
+    const char* p = piece.data();
     ForEachTextLine(piece, [&](size_t begin, size_t end, size_t, bool) {
-      Line(piece.substr(begin, end - begin));
+      // Most lines of a log are body text that begins with none of the bytes
+      // that begin a header, a forum header or a delimiter line.
+      if (state_ == 2 && begin < end && !MayMatter(p[begin])) return;
+      Line(std::string_view(p + begin, end - begin));
     });
   }
 
@@ -265,13 +269,9 @@ class ListPass {
   }
 
  private:
+  static bool MayMatter(char first) { return first == '-' || first == ' ' || IsDigit(first); }
+
   void Line(std::string_view line) {
-    // Most lines of a log are body text that begins with none of the bytes
-    // that begin a header, a forum header or a delimiter line.
-    if (state_ == 2 && !line.empty()) {
-      const char c = line[0];
-      if (c != '-' && c != ' ' && !IsDigit(c)) return;
-    }
     if (IsForumHeaderYY(line)) {
       if (!has_first_line_) {
         first_line_.assign(line.substr(0, line.size() - 10));
@@ -416,7 +416,16 @@ class RewritePass {
   void Piece(std::string_view piece) {
     piece_ = piece;
     run_ = 0;
-    ForEachTextLine(piece, [&](size_t begin, size_t end, size_t next, bool low) { Line(begin, end, next, low); });
+    const char* p = piece.data();
+    ForEachTextLine(piece, [&](size_t begin, size_t end, size_t next, bool low) {
+      // Most lines are body lines of a written message that stay in the run:
+      // they end with CR LF, begin with none of the bytes that begin a header
+      // or a forum header, and end with no blank; the others are looked at.
+      if (in_run_ && next == end + 2 && !low &&
+          (begin == end || (!IsDigit(p[begin]) && p[begin] != '-' && static_cast<unsigned char>(p[end - 1]) > 0x20)))
+        return;
+      Line(begin, end, next, low);
+    });
     if (state_ == State::InMessage && writing_) CopyRun(piece.size());
   }
 
@@ -424,7 +433,12 @@ class RewritePass {
   enum class State { Seeking, HaveHeader, InMessage };
 
   void Line(size_t begin, size_t end, size_t next, bool low) {
-    const std::string_view line = piece_.substr(begin, end - begin);
+    LineOf(begin, end, next, low);
+    in_run_ = state_ == State::InMessage && writing_;
+  }
+
+  void LineOf(size_t begin, size_t end, size_t next, bool low) {
+    const std::string_view line(piece_.data() + begin, end - begin);
     switch (state_) {
       case State::Seeking:
         if (ReadHeader(line)) state_ = State::HaveHeader;
@@ -598,6 +612,7 @@ class RewritePass {
   DateTime to_;
   State state_ = State::Seeking;
   bool writing_ = false;    // the current message passed the checks
+  bool in_run_ = false;     // a body line of a written message comes next
   std::string_view piece_;  // the piece being read
   size_t run_ = 0;          // where the run of unchanged lines not yet written begins in the piece
   std::string header_;      // the last header, which may stand in an earlier piece than its date line
