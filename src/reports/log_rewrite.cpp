@@ -22,7 +22,6 @@
 #include "logmodel/log_pieces.h"
 #include "logmodel/make_mes_list.h"
 #include "logmodel/messages.h"
-#include "logmodel/text_format.h"
 
 namespace fenrik {
 namespace {
@@ -87,7 +86,8 @@ __attribute__((target("avx2"))) void LowByteMasks(const char* p, size_t blocks, 
   for (size_t k = 0; k < blocks; ++k, p += 64) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    const uint32_t low_bits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(low, limit), low)));
+    const uint32_t low_bits =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(low, limit), low)));
     const uint32_t high_bits =
         static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(high, limit), high)));
     masks[k] = low_bits | uint64_t{high_bits} << 32;
@@ -422,7 +422,8 @@ class RewritePass {
       // they end with CR LF, begin with none of the bytes that begin a header
       // or a forum header, and end with no blank; the others are looked at.
       if (in_run_ && next == end + 2 && !low &&
-          (begin == end || (!IsDigit(p[begin]) && p[begin] != '-' && static_cast<unsigned char>(p[end - 1]) > 0x20)))
+          (begin == end ||
+           (!IsDigit(p[begin]) && p[begin] != '-' && static_cast<unsigned char>(p[end - 1]) > 0x20)))
         return;
       Line(begin, end, next, low);
     });

@@ -591,7 +591,8 @@ TEST_F(LogRewriteTest, WhereTheReadingPiecesEndChangesNothing) {
   for (size_t i = 0; i < log.size(); ++i)
     if (log[i] == '\r' || log[i] == '\n')
       for (size_t end : {i, i + 1, i + 2})
-        if (end >= 1 && end <= log.size() && (read_ends.empty() || read_ends.back() < end)) read_ends.push_back(end);
+        if (end >= 1 && end <= log.size() && (read_ends.empty() || read_ends.back() < end))
+          read_ends.push_back(end);
   for (const ProcessingSettings& settings : {Settings(), EveryOption(Settings())}) {
     const std::string expected = Rewrite(log, settings);
     if (settings.RecountComments) {
