@@ -409,7 +409,7 @@ class RewritePass {
         last_number_(TryStrToInt(settings.LastNumberText)) {
     from_ = settings.StartDate.Date();
     to_ = settings.EndDate.Date().AddDays(1);
-    header_.reserve(256);
+    header_copy_.reserve(256);
     line_.reserve(4096);
   }
 
@@ -428,6 +428,11 @@ class RewritePass {
       Line(begin, end, next, low);
     });
     if (state_ == State::InMessage && writing_) CopyRun(piece.size());
+    // A header whose date line comes in the next piece outlives this one.
+    if (state_ == State::HaveHeader) {
+      header_copy_.assign(header_);
+      header_ = header_copy_;
+    }
   }
 
  private:
@@ -490,7 +495,7 @@ class RewritePass {
       five_ = false;
     else
       return false;
-    header_.assign(line);
+    header_ = line;
     number_ = 0;
     for (char digit : fields.number) number_ = number_ * 10 + (digit - '0');
     id_at_ = static_cast<size_t>(fields.id.data() - line.data());
@@ -519,28 +524,30 @@ class RewritePass {
       return;
     writing_ = true;
 
-    if (settings_.AlignLastNumber) {
-      if (five) {
-        line_.assign(header.substr(0, 6));
-        line_.append(settings_.LastNumberText);
-        line_.append(header.substr(11));
-      } else {
-        const int32_t value = Number(last_number_, settings_.LastNumberText);
-        line_.assign(header.substr(0, 4));
-        if (value >= 1 && value <= 999) {
-          line_.push_back(static_cast<char>('0' + value / 100));
-          line_.push_back(static_cast<char>('0' + value / 10 % 10));
-          line_.push_back(static_cast<char>('0' + value % 10));
-        } else {
-          line_.append("999");
-        }
-        line_.append(header.substr(7));
-      }
-      out_.AppendLine(line_);
-    } else {
-      out_.AppendLine(header);
-    }
+    out_.AppendLine(settings_.AlignLastNumber ? AlignedHeader(header, five) : header);
     out_.AppendLine(RecountedDateLine(date_line, number));
+  }
+
+  // The header with the last-number field set to the chosen number.
+  std::string_view AlignedHeader(std::string_view header, bool five) {
+    if (five) {
+      if (header.substr(6, 5) == settings_.LastNumberText) return header;  // aligned already
+      line_.assign(header.substr(0, 6));
+      line_.append(settings_.LastNumberText);
+      line_.append(header.substr(11));
+      return line_;
+    }
+    const int32_t value = Number(last_number_, settings_.LastNumberText);
+    line_.assign(header.substr(0, 4));
+    if (value >= 1 && value <= 999) {
+      line_.push_back(static_cast<char>('0' + value / 100));
+      line_.push_back(static_cast<char>('0' + value / 10 % 10));
+      line_.push_back(static_cast<char>('0' + value % 10));
+    } else {
+      line_.append("999");
+    }
+    line_.append(header.substr(7));
+    return line_;
   }
 
   // A number of the settings, read once; one that is no number ends the run
@@ -616,7 +623,8 @@ class RewritePass {
   bool in_run_ = false;     // a body line of a written message comes next
   std::string_view piece_;  // the piece being read
   size_t run_ = 0;          // where the run of unchanged lines not yet written begins in the piece
-  std::string header_;      // the last header, which may stand in an earlier piece than its date line
+  std::string_view header_;  // the last header, in the piece or in `header_copy_`
+  std::string header_copy_;  // a header kept from an earlier piece than its date line
   bool five_ = false;       // its layout has five-digit numbers
   int32_t number_ = 0;      // its number
   size_t id_at_ = 0;        // where its ID and its title begin
