@@ -11,6 +11,7 @@
 #include "logmodel/int_text.h"
 #include "logmodel/line_scan.h"
 #include "logmodel/log_pieces.h"
+#include "logmodel/scanned_pieces.h"
 #include "logmodel/messages.h"
 
 namespace fenrik {
@@ -82,7 +83,7 @@ class MesListBuilder {
  private:
   void StartMessage(const MesHeaderFields& header) {
     pending_ = MessageRecord();
-    pending_.Number = StrToInt(header.number);
+    pending_.Number = Digits(header.number);  // the header's layout holds only digits there
     pending_.Id = header.id;
     pending_.Handle = header.handle;
     pending_.Title = header.title;
@@ -94,13 +95,36 @@ class MesListBuilder {
   // The date, the comment-to number and the counts of the date line; an
   // impossible date or a comment-to text that is no number ends the run.
   void ReadDateLine(std::string_view line) {
-    char text[kMesDateTimeSize];
-    GetMesDateTime(line, text);
-    pending_.PostedAt = WidenedMesDateTime(std::string_view(text, kMesDateTimeSize));
+    pending_.PostedAt = PostedAt(line);
     std::string_view comment_to = GetCommentTo(line);
     pending_.CommentTo = comment_to.empty() ? 0 : StrToInt(comment_to);
-    pending_.ParenNumber = StrToInt(line.substr(1, 2));
+    // " n" or "nn": a blank or a digit, then a digit.
+    pending_.ParenNumber = (line[1] == ' ' ? 0 : (line[1] - '0') * 10) + (line[2] - '0');
     pending_.CommentCount = GetCommentCount(line);
+  }
+
+  static int32_t Digits(std::string_view digits) {
+    int32_t value = 0;
+    for (char c : digits) value = value * 10 + (c - '0');
+    return value;
+  }
+
+  // The date line's date and time. Messages of one day follow each other, so
+  // the day's value is kept: a line of the same "yy/mm/dd" only adds its
+  // time. Anything else (a new day, a time that is no time) goes the full way.
+  DateTime PostedAt(std::string_view line) {
+    const std::string_view day = line.substr(7, 8);
+    const int hour = TwoDigits(line.data() + 16);
+    const int minute = TwoDigits(line.data() + 19);
+    if (have_day_ && day == std::string_view(day_, 8) && hour <= 23 && minute <= 59)
+      return DateTime::FromSeconds(day_start_ + hour * 3600 + minute * 60);
+    char text[kMesDateTimeSize];
+    GetMesDateTime(line, text);
+    const DateTime posted = WidenedMesDateTime(std::string_view(text, kMesDateTimeSize));
+    std::copy_n(day.data(), 8, day_);
+    day_start_ = posted.seconds() - hour * 3600 - minute * 60;
+    have_day_ = true;
+    return posted;
   }
 
   OnMessage& on_message_;
@@ -109,6 +133,9 @@ class MesListBuilder {
   MesHeaderFields header_;
   MessageRecord pending_;
   uint32_t char_count_ = 0;
+  bool have_day_ = false;
+  char day_[8] = {};
+  int64_t day_start_ = 0;
 };
 
 // Reserves room for the records a log of `bytes` usually holds (a message
@@ -162,9 +189,10 @@ void MakeMesList(MessageList& list, std::string_view log_text, bool delimiter_sw
 template <typename OnMessage>
 void ReadMessages(const std::string& path, std::string_view name, bool delimiter_switch, OnMessage& on_message) {
   MesListBuilder builder(on_message, delimiter_switch);
-  LineScanner lines;
-  if (!ForEachLogPiece(path, [&](std::string_view piece) { FeedPiece(builder, piece, lines); }))
-    throw FenrikError(CannotOpenMessage(name));
+  auto feed = [&](std::string_view piece, std::span<const ScannedLine> lines) {
+    for (const ScannedLine& line : lines) builder.Line(piece.substr(line.begin, line.end - line.begin), line.chars);
+  };
+  if (!ForEachScannedLogPiece(path, feed)) throw FenrikError(CannotOpenMessage(name));
   builder.Finish();
 }
 
