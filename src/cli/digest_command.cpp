@@ -13,6 +13,7 @@ int RunDigest(const Args& args) {
   OutputOptions output = ReadOutputOptions(line);
   RunContext run = ReadRunContext(line, output);
   const KnownIdFile known_ids = ReadKnownIdOption(line);
+  KeepFreedMemoryForReuse();
   return RunWithSink(output, [&](ConsoleSink& sink) { MakeDigest(run, known_ids, sink); });
 }
 
