@@ -90,8 +90,11 @@ void ConsoleSink::AppendLine(std::string_view line) {
 }
 
 void ConsoleSink::AppendEncoded(std::string_view bytes) {
-  if (buffer_.size() + bytes.size() >= kFlushSize) Flush();
-  if (bytes.size() >= kFlushSize) {
+  // A whole block of a part goes out as it is, after what is buffered,
+  // instead of being copied into the buffer first.
+  constexpr size_t kWriteDirectlyFrom = 32 << 10;
+  if (buffer_.size() + bytes.size() >= kFlushSize || bytes.size() >= kWriteDirectlyFrom) Flush();
+  if (bytes.size() >= kWriteDirectlyFrom) {
     if (write_error_ == 0) write_error_ = WriteAll(STDOUT_FILENO, bytes);
   } else
     buffer_.append(bytes);
