@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "logmodel/fenrik_error.h"
+#include "logmodel/text_format.h"
 #include "reports/title_test_sink.h"
 
 namespace fenrik {
@@ -190,6 +193,29 @@ TEST(Digest, AllOutsideThePeriodGivesTheStartingTotals) {
                             "      《削除発言数》 発言者削除:    0 件  SYSOP削除:    0 件",
                             "",
                         }));
+}
+
+// Many participants: every different ID of the messages not deleted counts
+// once, however often it posts.
+TEST(Digest, CountsEveryDifferentIdOnceAmongManyParticipants) {
+  std::vector<title_testing::LogMessage> messages;
+  std::set<int> counted;
+  for (int k = 1; k <= 3000; ++k) {
+    title_testing::LogMessage m{k};
+    m.id = Format("ABC%.5d", {k % 1200});
+    if (k % 7 == 0)
+      m.title = "発言者削除";
+    else
+      counted.insert(k % 1200);
+    messages.push_back(m);
+  }
+  ScratchFolder folder;
+  const std::string log = folder.Write("d.log", LogText(messages));
+  RecordingSink sink;
+  MakeDigest(RunOver({Entry(log)}), KnownIdFile{}, sink);
+  const std::string expected =
+      Format("      《期間内総発言者数》%5d 人", {static_cast<long long>(counted.size())});
+  EXPECT_NE(std::find(sink.lines.begin(), sink.lines.end(), expected), sink.lines.end()) << expected;
 }
 
 TEST(Digest, NewPeopleByDateIncludeMidnightAfterTheLastDay) {
