@@ -143,7 +143,11 @@ void DigestOfFile(const RunContext& run, const KnownIdFile& known_ids, const Log
   MessageList messages;
   ThreadList threads;
   KnownIdLines lines;
-  MakeMesList(messages, entry.path, entry.text, run.delimiter_switch, ReadAheadFor(run));
+  // With the known-ID list the files are reported one after the other on
+  // this thread, so a large one may be read ahead whenever the run allows
+  // more than one thread.
+  const bool read_ahead = known_ids.enabled ? run.jobs > 1 : ReadAheadFor(run);
+  MakeMesList(messages, entry.path, entry.text, run.delimiter_switch, read_ahead);
   if (messages.empty()) return;
   std::vector<MessageRecord*> sorted = SortedPointersOf(messages);
 
