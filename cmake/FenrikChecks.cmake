@@ -13,6 +13,8 @@ option(FENRIK_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 if(FENRIK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
+  # Tests that time a whole program allow for the sanitizers' slower start.
+  add_compile_definitions(FENRIK_SANITIZED=1)
 endif()
 
 if(FENRIK_FUZZ)

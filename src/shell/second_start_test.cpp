@@ -44,7 +44,12 @@ class SecondStartTest : public QObject {
     timer.start();
     second.start(fenrik, QStringList{QStringLiteral("a.log")});
     QVERIFY(second.waitForFinished(5000));
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+#ifdef FENRIK_SANITIZED
+    constexpr qint64 kQuickly = 3000;  // a sanitized program alone takes most of a second to start
+#else
+    constexpr qint64 kQuickly = 1000;
+#endif
+    QVERIFY2(timer.elapsed() < kQuickly, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QTest::qWait(200);
