@@ -1,6 +1,5 @@
 #include "cli/console_sink.h"
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,13 +31,6 @@ int WriteAll(int fd, std::string_view bytes) {
 }
 
 }  // namespace
-
-void KeepFreedMemoryForReuse() {
-  // Blocks up to 32 MB come from the heaps, and up to 256 MB freed at their
-  // top stay there.
-  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
-}
 
 ConsoleSink::ConsoleSink(const OutputOptions& options)
     : options_(options), status_to_terminal_(::isatty(STDERR_FILENO) == 1) {

@@ -19,12 +19,6 @@ struct OutputOptions {
   DateTime now;       // --now, or the local time
 };
 
-// Lets the allocator keep freed memory for the next file of a run instead of
-// handing it back to the system at once: memory the system hands out afresh
-// costs a page fault per 4 kB, and the worker threads would pay that for
-// every file. Called once, before a report starts.
-void KeepFreedMemoryForReuse();
-
 class ConsoleSink : public ReportSink {
  public:
   explicit ConsoleSink(const OutputOptions& options);

@@ -13,7 +13,6 @@ int RunDigest(const Args& args) {
   OutputOptions output = ReadOutputOptions(line);
   RunContext run = ReadRunContext(line, output);
   const KnownIdFile known_ids = ReadKnownIdOption(line);
-  KeepFreedMemoryForReuse();
   return RunWithSink(output, [&](ConsoleSink& sink) { MakeDigest(run, known_ids, sink); });
 }
 

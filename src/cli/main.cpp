@@ -1,4 +1,6 @@
 // fenrik-cli: the batch front end of Fenrik's reports.
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -46,6 +48,12 @@ constexpr Command kCommands[] = {
 
 int main(int argc, char** argv) {
   using fenrik::cli::kExitUsage;
+  // Memory a report frees is kept for the next file of the run instead of
+  // going back to the system, which hands memory out afresh at a page fault
+  // per 4 kB: blocks up to 32 MB come from the heap, and up to 256 MB freed
+  // at its top stay there.
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
   if (argc < 2) {
     std::fputs(kUsage.data(), stderr);
     return kExitUsage;

@@ -12,7 +12,6 @@ int RunTitles(const Args& args) {
   OutputOptions output = ReadOutputOptions(line);
   const TitleLayout layout = ReadLayoutOption(line);
   RunContext run = ReadRunContext(line, output);
-  KeepFreedMemoryForReuse();
   return RunWithSink(output, [&](ConsoleSink& sink) { MakeTitleList(run, layout, sink); });
 }
 

@@ -12,7 +12,6 @@ int RunTree(const Args& args) {
   OutputOptions output = ReadOutputOptions(line);
   const TitleLayout layout = ReadLayoutOption(line);
   RunContext run = ReadRunContext(line, output);
-  KeepFreedMemoryForReuse();
   return RunWithSink(output, [&](ConsoleSink& sink) { MakeTitleTree(run, layout, sink); });
 }
 
