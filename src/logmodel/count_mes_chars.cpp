@@ -53,31 +53,20 @@ constexpr std::array<unsigned char, 256> kClasses = MakeClasses();
 
 }  // namespace
 
-FENRIK_POPCNT_CLONES int32_t CountMesChars(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const size_t size = text.size();
-  // Counted as the 32-bit value it is reported as: a line of more than 2^31
-  // characters (a log over 2 GiB) wraps around instead of overflowing.
+FENRIK_POPCNT_CLONES int32_t CountMesCharsPortable(std::string_view text) {
 #if defined(__SSE2__)
-  using namespace mes_chars;
-  uint32_t count = 0;
-  bool consumed = false;
-  size_t i = 0;
-  for (; i + 64 <= size; i += 64) {
-    const unsigned char next = i + 64 < size ? p[i + 64] : 0;
-    count += BitCount(CountedBits(MasksOf128<false>(p + i), next, consumed));
-  }
-  if (i < size) {
-    // The rest in a block padded with zero bytes, which count nothing and
-    // are the 0 a pair at the very end takes as its second byte.
-    unsigned char last[64] = {};
-    std::memcpy(last, p + i, size - i);
-    count += BitCount(CountedBits(MasksOf128<false>(last), 0, consumed));
-  }
-  return static_cast<int32_t>(count);
+  return mes_chars::CountBlocks(text, [](const unsigned char* p) { return mes_chars::MasksOf128<false>(p); });
 #else
-  return CountBytewise(p, size);
+  return CountBytewise(reinterpret_cast<const unsigned char*>(text.data()), text.size());
 #endif
+}
+
+int32_t CountMesChars(std::string_view text) {
+#if defined(FENRIK_HAVE_AVX2_SCAN)
+  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  if (avx2) return CountMesCharsAvx2(text);
+#endif
+  return CountMesCharsPortable(text);
 }
 
 }  // namespace fenrik

@@ -4,10 +4,25 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 #include "logmodel/test_random.h"
 
 namespace fenrik {
 namespace {
+
+// CountMesChars and each build of it this processor can run.
+struct Variant {
+  const char* name;
+  int32_t (*count)(std::string_view);
+};
+
+std::vector<Variant> Variants() {
+  std::vector<Variant> variants = {{"chosen", CountMesChars}, {"portable", CountMesCharsPortable}};
+#if defined(FENRIK_HAVE_AVX2_SCAN)
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) variants.push_back({"avx2", CountMesCharsAvx2});
+#endif
+  return variants;
+}
 
 TEST(CountMesCharsTest, ByteClasses) {
   struct Case {
@@ -31,7 +46,8 @@ TEST(CountMesCharsTest, ByteClasses) {
       {"\x82", 1},
       {"A\xe0", 2},
   };
-  for (const Case& c : cases) EXPECT_EQ(CountMesChars(c.text), c.count) << c.text;
+  for (const Variant& variant : Variants())
+    for (const Case& c : cases) EXPECT_EQ(variant.count(c.text), c.count) << variant.name << ": " << c.text;
 }
 
 // The counting rule byte by byte, as plainly as it can be said.
@@ -67,14 +83,18 @@ TEST(CountMesCharsTest, AgreesWithTheRuleOnMixedBytesAcrossBlockEnds) {
     const bool pairs = round % 3 == 0;
     for (char& c : text)
       c = static_cast<char>(pairs && next() % 4 != 0 ? 0x81 + next() % 0x7F : edges[next() % sizeof edges]);
-    ASSERT_EQ(CountMesChars(text), Reference(text)) << "round " << round << ", " << size << " bytes";
+    for (const Variant& variant : Variants())
+      ASSERT_EQ(variant.count(text), Reference(text)) << variant.name << ", round " << round << ", " << size << " bytes";
   }
   for (size_t size : {63u, 64u, 65u, 127u, 128u, 129u}) {
     for (unsigned char fill : {0x81, 0x82, 0x60}) {
       std::string text(size, static_cast<char>(fill));
-      EXPECT_EQ(CountMesChars(text), Reference(text)) << size << " bytes of " << int{fill};
-      text.back() = 0x41;
-      EXPECT_EQ(CountMesChars(text), Reference(text)) << size << " bytes of " << int{fill} << " then A";
+      for (const Variant& variant : Variants()) {
+        EXPECT_EQ(variant.count(text), Reference(text)) << variant.name << ", " << size << " bytes of " << int{fill};
+        std::string ending = text;
+        ending.back() = 0x41;
+        EXPECT_EQ(variant.count(ending), Reference(ending)) << variant.name << ", " << size << " bytes then A";
+      }
     }
   }
 }

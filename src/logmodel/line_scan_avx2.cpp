@@ -1,5 +1,7 @@
-// The line scan built for processors with AVX2 (this file is compiled with
-// -mavx2 -mpopcnt); LineScanner picks it when the processor has both.
+// The line scan and the character count built for processors with AVX2
+// (this file is compiled with -mavx2 -mpopcnt); LineScanner and
+// CountMesChars pick them when the processor has both.
+#include "logmodel/count_mes_chars.h"
 #include "logmodel/mes_char_blocks.h"
 
 #if defined(__AVX2__) && defined(__POPCNT__)
@@ -7,6 +9,10 @@ namespace fenrik {
 
 size_t ScanLinesAvx2(std::string_view text, std::vector<ScannedLine>& out) {
   return mes_chars::ScanBlocks(text, out, [](const unsigned char* p) { return mes_chars::MasksOf256(p); });
+}
+
+int32_t CountMesCharsAvx2(std::string_view text) {
+  return mes_chars::CountBlocks(text, [](const unsigned char* p) { return mes_chars::MasksOf256(p); });
 }
 
 }  // namespace fenrik

@@ -229,6 +229,30 @@ inline size_t ScanBlocks(std::string_view text, std::vector<ScannedLine>& out, M
   }
   return count;
 }
+// CountMesChars of `text` with the block masks of `masks_of`.
+template <typename MasksOf>
+inline int32_t CountBlocks(std::string_view text, MasksOf masks_of) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  // Counted as the 32-bit value it is reported as: a line of more than 2^31
+  // characters (a log over 2 GiB) wraps around instead of overflowing.
+  uint32_t count = 0;
+  bool consumed = false;
+  size_t i = 0;
+  for (; i + 64 <= size; i += 64) {
+    const unsigned char next = i + 64 < size ? p[i + 64] : 0;
+    count += BitCount(CountedBits(masks_of(p + i), next, consumed));
+  }
+  if (i < size) {
+    // The rest in a block padded with zero bytes, which count nothing and
+    // are the 0 a pair at the very end takes as its second byte.
+    unsigned char last[64] = {};
+    std::memcpy(last, p + i, size - i);
+    count += BitCount(CountedBits(masks_of(last), 0, consumed));
+  }
+  return static_cast<int32_t>(count);
+}
+
 #else
 inline constexpr bool kBlocks = false;
 #endif
