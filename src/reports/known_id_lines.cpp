@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -118,6 +119,20 @@ size_t KeySet::Hash(uint64_t key) {
   return static_cast<size_t>(h);
 }
 
+KeySet::KeySet(KeySet&& other) noexcept
+    : slots_(std::move(other.slots_)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      used_(std::exchange(other.used_, 0)),
+      has_zero_(std::exchange(other.has_zero_, false)) {}
+
+KeySet& KeySet::operator=(KeySet&& other) noexcept {
+  slots_ = std::move(other.slots_);
+  capacity_ = std::exchange(other.capacity_, 0);
+  used_ = std::exchange(other.used_, 0);
+  has_zero_ = std::exchange(other.has_zero_, false);
+  return *this;
+}
+
 void KeySet::Clear() {
   slots_.reset();
   capacity_ = used_ = 0;
@@ -171,7 +186,7 @@ void KeySet::Insert(uint64_t key) {
 
 void KeySet::InsertMany(const uint64_t* keys, size_t count) {
   Reserve(used_ + count);
-  constexpr size_t kBatch = 32;
+  constexpr size_t kBatch = 128;
   size_t hashes[kBatch];
   const size_t mask = capacity_ - 1;
   for (size_t from = 0; from < count; from += kBatch) {
@@ -205,7 +220,7 @@ void KeySet::Prefetch(uint64_t key) const {
 
 uint64_t KnownIdLines::ShortKey(std::string_view text) {
   uint64_t key = 0;
-  std::memcpy(&key, text.data(), text.size());  // at most seven bytes
+  if (!text.empty()) std::memcpy(&key, text.data(), text.size());  // at most seven bytes
   return key | (uint64_t{text.size()} << 56);
 }
 

@@ -33,8 +33,8 @@ struct FreeKeySlots {
 class KeySet {
  public:
   KeySet() = default;
-  KeySet(KeySet&&) noexcept = default;
-  KeySet& operator=(KeySet&&) noexcept = default;
+  KeySet(KeySet&& other) noexcept;
+  KeySet& operator=(KeySet&& other) noexcept;
 
   void Clear();
   // Room for `count` keys without growing.
