@@ -65,14 +65,14 @@ FENRIK_POPCNT_CLONES int32_t CountMesChars(std::string_view text) {
   size_t i = 0;
   for (; i + 64 <= size; i += 64) {
     const unsigned char next = i + 64 < size ? p[i + 64] : 0;
-    count += BitCount(CountedBits(MasksOf<false>(p + i), next, consumed));
+    count += BitCount(CountedBits(MasksOf128<false>(p + i), next, consumed));
   }
   if (i < size) {
     // The rest in a block padded with zero bytes, which count nothing and
     // are the 0 a pair at the very end takes as its second byte.
     unsigned char last[64] = {};
     std::memcpy(last, p + i, size - i);
-    count += BitCount(CountedBits(MasksOf<false>(last), 0, consumed));
+    count += BitCount(CountedBits(MasksOf128<false>(last), 0, consumed));
   }
   return static_cast<int32_t>(count);
 #else

@@ -27,4 +27,11 @@ class LineScanner {
   std::vector<ScannedLine> lines_;  // at least as many as the last text's lines
 };
 
+// The builds of LineScanner's scan, which picks one for the processor: each
+// writes the lines of `text` into `out` (which only grows) and returns their
+// number. The AVX2 one exists where the build has it (FENRIK_HAVE_AVX2_SCAN)
+// and runs only on processors with AVX2.
+size_t ScanLinesPortable(std::string_view text, std::vector<ScannedLine>& out);
+size_t ScanLinesAvx2(std::string_view text, std::vector<ScannedLine>& out);
+
 }  // namespace fenrik

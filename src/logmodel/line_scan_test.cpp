@@ -55,6 +55,28 @@ TEST(LineScannerTest, LineEndsAndCounts) {
 // lengths around the 64-byte blocks, so that line ends, CR LF pairs and odd
 // runs of pair bytes fall on every block boundary; one scanner serves all,
 // so room kept from a longer text must not leak into a shorter one.
+// Each build of the scan that this processor can run, and the scanner.
+struct Variant {
+  const char* name;
+  size_t (*scan)(std::string_view, std::vector<ScannedLine>&);
+};
+
+std::vector<Variant> Variants() {
+  std::vector<Variant> variants = {{"portable", ScanLinesPortable}};
+#if defined(FENRIK_HAVE_AVX2_SCAN)
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) variants.push_back({"avx2", ScanLinesAvx2});
+#endif
+  return variants;
+}
+
+std::vector<Line> ScannedBy(const Variant& variant, std::vector<ScannedLine>& room, const std::string& text) {
+  std::vector<Line> lines;
+  const size_t count = variant.scan(text, room);
+  for (size_t i = 0; i < count; ++i)
+    lines.push_back({text.substr(room[i].begin, room[i].end - room[i].begin), room[i].chars});
+  return lines;
+}
+
 TEST(LineScannerTest, AgreesWithSplittingAndCountingEachLine) {
   const char bytes[] = {'\r', '\n', '\r', '\n', '\x81', '\x40', '\x41', '\x82', '\x9f', 'A', ' ', '`', '\x7f',
                         '\xa0', '\xdf', '\xe0', '\xfc', '\0'};
@@ -66,6 +88,8 @@ TEST(LineScannerTest, AgreesWithSplittingAndCountingEachLine) {
     return x;
   };
   LineScanner scanner;
+  std::vector<Variant> variants = Variants();
+  std::vector<std::vector<ScannedLine>> rooms(variants.size());
   for (int round = 0; round < 3000; ++round) {
     std::string text(static_cast<size_t>(next() % 300), '\0');
     const bool long_lines = round % 2 == 0;
@@ -73,7 +97,10 @@ TEST(LineScannerTest, AgreesWithSplittingAndCountingEachLine) {
       c = bytes[next() % sizeof bytes];
       if (long_lines && (c == '\r' || c == '\n') && next() % 8 != 0) c = '\x88';
     }
-    ASSERT_EQ(Scanned(scanner, text), Expected(text)) << "round " << round;
+    const std::vector<Line> expected = Expected(text);
+    ASSERT_EQ(Scanned(scanner, text), expected) << "round " << round;
+    for (size_t v = 0; v < variants.size(); ++v)
+      ASSERT_EQ(ScannedBy(variants[v], rooms[v], text), expected) << variants[v].name << ", round " << round;
   }
 }
 

@@ -6,30 +6,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <memory>
 
 #include "logmodel/log_lines.h"
+#include "logmodel/piece_reader.h"
 
 namespace fenrik {
 namespace {
-
-// Large enough that reading costs few calls, small enough that a piece is
-// still in the processor's cache when its lines are worked on.
-constexpr size_t kPieceSize = size_t{1} << 18;
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Where a piece of the first `size` bytes can end, 0 if nowhere: after their
 // last line end, but not after a CR in the last byte, whose LF may follow.
@@ -45,40 +29,82 @@ size_t PieceEnd(const char* data, size_t size) {
 
 }  // namespace
 
-bool ForEachLogPiece(const std::string& path, const std::function<void(std::string_view)>& on_piece) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return false;
+bool OpenLog(const std::string& path, int& fd, bool& regular, size_t& size) {
+  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    fd = -1;
+    return false;
+  }
 #ifdef POSIX_FADV_SEQUENTIAL
-  ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
-  size_t capacity = kPieceSize;
-  std::unique_ptr<char[]> buffer(new char[capacity]);
-  size_t filled = 0;
+  regular = S_ISREG(st.st_mode);
+  size = regular ? static_cast<size_t>(st.st_size) : 0;
+  return true;
+}
+
+PieceReader::Result PieceReader::Next(PieceBuffer& from, PieceBuffer& into) {
+  const size_t carry = from.filled - from.piece;
+  if (&from == &into) {
+    if (into.capacity == 0) into.Reserve(kPieceSize);
+    if (carry > 0) std::memmove(into.data.get(), into.data.get() + into.piece, carry);
+  } else {
+    if (into.capacity < std::max(kPieceSize, carry + 1)) into.Reserve(std::max(kPieceSize, 2 * carry));
+    if (carry > 0) std::memcpy(into.data.get(), from.data.get() + from.piece, carry);
+  }
+  into.filled = carry;
+  into.piece = 0;
   for (;;) {
-    if (filled == capacity) {
+    if (into.filled == into.capacity) {
       // A line longer than the buffer: room for more of it.
-      std::unique_ptr<char[]> bigger(new char[capacity * 2]);
-      std::memcpy(bigger.get(), buffer.get(), filled);
-      buffer = std::move(bigger);
-      capacity *= 2;
+      PieceBuffer bigger;
+      bigger.Reserve(2 * into.capacity);
+      std::memcpy(bigger.data.get(), into.data.get(), into.filled);
+      bigger.filled = into.filled;
+      into = std::move(bigger);
     }
-    const ssize_t n = ::read(fd.get(), buffer.get() + filled, capacity - filled);
+    const ssize_t n = ::read(fd_, into.data.get() + into.filled, into.capacity - into.filled);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return Result::kError;
     }
     if (n == 0) {
-      if (filled > 0) on_piece(std::string_view(buffer.get(), filled));
-      return true;
+      into.piece = into.filled;
+      return into.filled > 0 ? Result::kPiece : Result::kEnd;
     }
-    filled += static_cast<size_t>(n);
-    const size_t end = PieceEnd(buffer.get(), filled);
-    if (end == 0) continue;
-    on_piece(std::string_view(buffer.get(), end));
-    std::memmove(buffer.get(), buffer.get() + end, filled - end);
-    filled -= end;
+    into.filled += static_cast<size_t>(n);
+    into.piece = PieceEnd(into.data.get(), into.filled);
+    if (into.piece > 0) return Result::kPiece;
+  }
+}
+
+void PieceBuffer::Reserve(size_t size) {
+  data.reset(new char[size]);
+  capacity = size;
+  filled = piece = 0;
+}
+
+bool ForEachLogPiece(const std::string& path, const std::function<void(std::string_view)>& on_piece) {
+  int fd = -1;
+  bool regular = false;
+  size_t size = 0;
+  if (!OpenLog(path, fd, regular, size)) return false;
+  Descriptor closer(fd);
+  PieceReader reader(fd);
+  PieceBuffer buffer;
+  for (;;) {
+    switch (reader.Next(buffer, buffer)) {
+      case PieceReader::Result::kPiece:
+        on_piece(buffer.view());
+        break;
+      case PieceReader::Result::kEnd:
+        return true;
+      case PieceReader::Result::kError:
+        return false;
+    }
   }
 }
 

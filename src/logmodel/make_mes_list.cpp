@@ -11,6 +11,7 @@
 #include "logmodel/int_text.h"
 #include "logmodel/line_scan.h"
 #include "logmodel/log_pieces.h"
+#include "logmodel/scanned_pieces.h"
 #include "logmodel/messages.h"
 
 namespace fenrik {
@@ -27,10 +28,11 @@ bool IsHeader(std::string_view line, MesHeaderFields& fields) {
 // is filled as its lines come, so no line has to outlive the piece of the log
 // it was read in; it is appended when the next header, a delimiter line or
 // the end of the log completes it.
+template <typename OnMessage>
 class MesListBuilder {
  public:
-  MesListBuilder(MessageList& list, bool delimiter_switch)
-      : list_(list), delimiter_switch_(delimiter_switch) {}
+  MesListBuilder(OnMessage& on_message, bool delimiter_switch)
+      : on_message_(on_message), delimiter_switch_(delimiter_switch) {}
 
   void Line(std::string_view line, int32_t chars) {
     // Most lines of a log are body text that begins with none of the bytes
@@ -58,10 +60,10 @@ class MesListBuilder {
         break;
       default:
         if (IsHeader(line, header_)) {
-          list_.push_back(pending_);
+          on_message_(pending_);
           StartMessage(header_);
         } else if (delimiter_switch_ && line.size() >= 2 && line[0] == ' ' && line[1] == '\b') {
-          list_.push_back(pending_);
+          on_message_(pending_);
           state_ = 0;
         } else {
           // 32-bit like the record's CharCount; wraps around in a message of
@@ -74,7 +76,7 @@ class MesListBuilder {
   }
 
   void Finish() {
-    if (state_ == 2) list_.push_back(pending_);
+    if (state_ == 2) on_message_(pending_);
     state_ = 0;
   }
 
@@ -102,7 +104,7 @@ class MesListBuilder {
     pending_.CommentCount = GetCommentCount(line);
   }
 
-  MessageList& list_;
+  OnMessage& on_message_;
   const bool delimiter_switch_;
   int state_ = 0;  // 0 seeking a header, 1 header read, 2 collecting the body
   MesHeaderFields header_;
@@ -120,7 +122,8 @@ void ReserveFor(MessageList& list, size_t bytes) {
 }
 
 // Feeds the lines of one piece of a log to the builder.
-void FeedPiece(MesListBuilder& builder, std::string_view piece, LineScanner& scanner) {
+template <typename Builder>
+void FeedPiece(Builder& builder, std::string_view piece, LineScanner& scanner) {
   for (const ScannedLine& line : scanner.Scan(piece))
     builder.Line(piece.substr(line.begin, line.end - line.begin), line.chars);
 }
@@ -150,9 +153,20 @@ DateTime WidenedMesDateTime(std::string_view date_time_text) {
 
 void MakeMesList(MessageList& list, std::string_view log_text, bool delimiter_switch) {
   ReserveFor(list, log_text.size());
-  MesListBuilder builder(list, delimiter_switch);
+  auto append = [&list](const MessageRecord& record) { list.push_back(record); };
+  MesListBuilder builder(append, delimiter_switch);
   LineScanner lines;
   ForEachTextPiece(log_text, [&](std::string_view piece) { FeedPiece(builder, piece, lines); });
+  builder.Finish();
+}
+
+template <typename OnMessage>
+void ReadMessages(const std::string& path, std::string_view name, bool delimiter_switch, OnMessage& on_message) {
+  MesListBuilder builder(on_message, delimiter_switch);
+  auto feed = [&](std::string_view piece, std::span<const ScannedLine> lines) {
+    for (const ScannedLine& line : lines) builder.Line(piece.substr(line.begin, line.end - line.begin), line.chars);
+  };
+  if (!ForEachScannedLogPiece(path, feed)) throw FenrikError(CannotOpenMessage(name));
   builder.Finish();
 }
 
@@ -160,11 +174,13 @@ void MakeMesList(MessageList& list, const std::string& path, std::string_view na
                  bool delimiter_switch) {
   struct stat st;
   if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ReserveFor(list, static_cast<size_t>(st.st_size));
-  MesListBuilder builder(list, delimiter_switch);
-  LineScanner lines;
-  if (!ForEachLogPiece(path, [&](std::string_view piece) { FeedPiece(builder, piece, lines); }))
-    throw FenrikError(CannotOpenMessage(name));
-  builder.Finish();
+  auto append = [&list](const MessageRecord& record) { list.push_back(record); };
+  ReadMessages(path, name, delimiter_switch, append);
+}
+
+void ForEachMessage(const std::string& path, std::string_view name, bool delimiter_switch,
+                    const std::function<void(const MessageRecord&)>& on_message) {
+  ReadMessages(path, name, delimiter_switch, on_message);
 }
 
 }  // namespace fenrik

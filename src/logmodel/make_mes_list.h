@@ -1,6 +1,7 @@
 #pragma once
 // Turns a forum log into MessageRecords: a three-state parser over its lines
 // (seeking a header, header read, collecting the body).
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,11 @@ void MakeMesList(MessageList& list, std::string_view log_text, bool delimiter_sw
 // run with "ﾌｧｲﾙ %s は開けません", `name` (the entry's text) in place of %s.
 void MakeMesList(MessageList& list, const std::string& path, std::string_view name,
                  bool delimiter_switch);
+
+// The same records one at a time, in file order, without keeping them: for
+// reports that only total them up. The record passed is valid during the call.
+void ForEachMessage(const std::string& path, std::string_view name, bool delimiter_switch,
+                    const std::function<void(const MessageRecord&)>& on_message);
 
 // Widens the two-digit year of a "yy/mm/dd hh:nn:ss" text (87-99 -> 19yy,
 // 00-86 -> 20yy) and reads it; ends the run with the date message when the

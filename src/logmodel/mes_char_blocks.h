@@ -2,12 +2,27 @@
 // The character count of CountMesChars, 64 bytes at a time as bit masks (bit
 // i for byte i), shared by the count of one text and the scan that splits
 // and counts whole pieces of a log. Internal to the log model.
+//
+// Everything here has internal linkage: each file that includes it compiles
+// it for the processor features that file is built for (line_scan_avx2.cpp
+// for AVX2), and no copy built for one may stand in for another's.
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <span>
+#include <string_view>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
+#include "logmodel/line_scan.h"
 
 namespace fenrik::mes_chars {
+namespace {  // NOLINT: internal linkage on purpose, see above
 
 #if defined(__SSE2__)
 inline constexpr bool kBlocks = true;
@@ -23,7 +38,8 @@ struct BlockMasks {
   uint64_t above81 = 0;   // bytes > 0x81
   uint64_t is81 = 0;      // bytes == 0x81
   uint64_t above40 = 0;   // bytes > 0x40
-  uint64_t breaks = 0;    // CR and LF
+  uint64_t cr = 0;        // CR
+  uint64_t lf = 0;        // LF
 };
 
 inline __m128i UnsignedAbove(__m128i flipped, unsigned char c) {
@@ -37,7 +53,7 @@ inline uint64_t Bits(__m128i v, int part) {
 }
 
 template <bool kWithBreaks>
-inline BlockMasks MasksOf(const unsigned char* p) {
+inline BlockMasks MasksOf128(const unsigned char* p) {
   BlockMasks m;
   const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
   for (int part = 0; part < 4; ++part) {
@@ -54,10 +70,10 @@ inline BlockMasks MasksOf(const unsigned char* p) {
     m.above81 |= Bits(UnsignedAbove(f, 0x81), part);
     m.is81 |= Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0x81))), part);
     m.above40 |= Bits(UnsignedAbove(f, 0x40), part);
-    if constexpr (kWithBreaks)
-      m.breaks |= Bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
-                                    _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
-                       part);
+    if constexpr (kWithBreaks) {
+      m.cr |= Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), part);
+      m.lf |= Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), part);
+    }
   }
   return m;
 }
@@ -85,10 +101,119 @@ inline uint64_t CountedBits(const BlockMasks& m, unsigned char next, bool& consu
 // Bits set in `x`. Compiled as the popcnt instruction in the functions built
 // for processors that have it, as a library call elsewhere.
 inline uint32_t BitCount(uint64_t x) { return static_cast<uint32_t>(__builtin_popcountll(x)); }
+
+#if defined(__AVX2__)
+// The same masks 32 bytes at a time.
+inline __m256i UnsignedAbove256(__m256i flipped, unsigned char c) {
+  return _mm256_cmpgt_epi8(flipped, _mm256_set1_epi8(static_cast<char>(c ^ 0x80)));
+}
+
+inline uint64_t Bits256(__m256i v, int half) {
+  return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(v))} << (32 * half);
+}
+
+inline BlockMasks MasksOf256(const unsigned char* p) {
+  BlockMasks m;
+  const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
+  for (int half = 0; half < 2; ++half) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half));
+    const __m256i f = _mm256_xor_si256(v, flip);
+    const __m256i above20 = UnsignedAbove256(f, 0x20);
+    const __m256i single = _mm256_or_si256(
+        _mm256_or_si256(_mm256_andnot_si256(UnsignedAbove256(f, 0x5F), above20),
+                        _mm256_andnot_si256(UnsignedAbove256(f, 0x7E), UnsignedAbove256(f, 0x60))),
+        _mm256_andnot_si256(UnsignedAbove256(f, 0xDF), UnsignedAbove256(f, 0xA0)));
+    m.single |= Bits256(single, half);
+    m.pair |= Bits256(_mm256_andnot_si256(single, above20), half);
+    m.above81 |= Bits256(UnsignedAbove256(f, 0x81), half);
+    m.is81 |= Bits256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0x81))), half);
+    m.above40 |= Bits256(UnsignedAbove256(f, 0x40), half);
+    m.cr |= Bits256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')), half);
+    m.lf |= Bits256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')), half);
+  }
+  return m;
+}
+#endif
+
+// Splits `text` into lines and counts them (see LineScanner), with the block
+// masks of `masks_of`. `out` only grows; returns the number of lines.
+template <typename MasksOf>
+inline size_t ScanBlocks(std::string_view text, std::vector<ScannedLine>& out, MasksOf masks_of) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  // The count runs over line ends as if they were text: they count nothing
+  // and are no pair bytes, so no pair reaches across one into the next line,
+  // and a pair that ends a line takes its line end (<= 0x40) as its second
+  // byte, counting as it does with the 0 past the end of the line alone.
+  //
+  // First pass: for every line end (a CR, or an LF not after a CR), its
+  // position in `end` and the count of counted bytes from the start of the
+  // text up to it in `begin`. Four entries are written for every block
+  // whether or not it has as many line ends (the count only moves by the
+  // ends there are), so that the usual block costs no unpredictable branch.
+  // Second pass: the entries become lines.
+  constexpr size_t kUnrolled = 4;
+  if (out.size() < size / 16 + 2 * kUnrolled) out.resize(size / 16 + 2 * kUnrolled);
+  ScannedLine* lines = out.data();
+  size_t count = 0;
+  uint64_t counted_before = 0;  // counted bytes before the block
+  bool consumed = false;
+  uint64_t cr_before = 0;  // 1 when the byte before the block is a CR
+  for (size_t i = 0; i < size; i += 64) {
+    const unsigned char* block = p + i;
+    unsigned char last[64];
+    if (size - i < 64) {
+      std::memset(last, 0, sizeof last);
+      std::memcpy(last, p + i, size - i);
+      block = last;
+    }
+    const BlockMasks masks = masks_of(block);
+    const unsigned char next = i + 64 < size ? p[i + 64] : 0;
+    const uint64_t counted = CountedBits(masks, next, consumed);
+    uint64_t ends = masks.cr | (masks.lf & ~((masks.cr << 1) | cr_before));
+    cr_before = masks.cr >> 63;
+    const size_t found = BitCount(ends);
+    if (count + found + kUnrolled > out.size()) {
+      out.resize(2 * (count + found + kUnrolled));
+      lines = out.data();
+    }
+    ScannedLine* at = lines + count;
+    for (size_t k = 0; k < kUnrolled; ++k) {
+      // With no end left the sentinel bit 63 gives an entry that is not counted.
+      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(ends | (uint64_t{1} << 63)));
+      at[k].end = i + bit;
+      at[k].begin = counted_before + BitCount(counted & ((uint64_t{2} << bit) - 1));
+      ends &= ends - 1;
+    }
+    for (size_t k = kUnrolled; ends != 0; ++k, ends &= ends - 1) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(ends));
+      at[k].end = i + bit;
+      at[k].begin = counted_before + BitCount(counted & ((uint64_t{2} << bit) - 1));
+    }
+    count += found;
+    counted_before += BitCount(counted);
+  }
+  size_t begin = 0;
+  uint64_t counted_at_begin = 0;
+  for (size_t k = 0; k < count; ++k) {
+    const size_t end = lines[k].end;
+    const uint64_t counted_at_end = lines[k].begin;
+    lines[k] = {begin, end, static_cast<int32_t>(static_cast<uint32_t>(counted_at_end - counted_at_begin))};
+    begin = end + (p[end] == '\r' && end + 1 < size && p[end + 1] == '\n' ? 2 : 1);
+    counted_at_begin = counted_at_end;
+  }
+  if (begin < size) {
+    if (count == out.size()) out.resize(count + 1);
+    out[count++] = {begin, size,
+                    static_cast<int32_t>(static_cast<uint32_t>(counted_before - counted_at_begin))};
+  }
+  return count;
+}
 #else
 inline constexpr bool kBlocks = false;
 #endif
 
+}  // namespace
 }  // namespace fenrik::mes_chars
 
 // Builds a function twice, for processors with and without popcnt, and picks

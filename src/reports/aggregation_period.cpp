@@ -1,5 +1,6 @@
 #include "reports/aggregation_period.h"
 
+#include "logmodel/fenrik_error.h"
 #include "logmodel/int_text.h"
 
 namespace fenrik {
@@ -40,6 +41,16 @@ void InPeriod::Convert() const {
     num_to_ = StrToInt(period_.NumTo);
   }
   converted_ = true;
+}
+
+bool InPeriod::Converts() const {
+  if (converted_ || (mode_ != 1 && mode_ != 2)) return true;
+  try {
+    Convert();
+  } catch (const FenrikError&) {
+    return false;
+  }
+  return true;
 }
 
 void InPeriod::ConvertAll() const {

@@ -42,6 +42,10 @@ class InPeriod {
  public:
   explicit InPeriod(const AggregationPeriod& period);
   bool operator()(const MessageRecord& record) const;
+  // Converts the values the test uses now; false when one does not convert
+  // (the test then ends the run when first applied). After true the test
+  // never throws and may be applied from several threads.
+  bool Converts() const;
   // True when a date or number period is set (Mode 1 or 2).
   bool active() const { return mode_ == 1 || mode_ == 2; }
   // Converts all four values, whatever the mode (the title tree and the digest

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "logmodel/date_time.h"
-#include "logmodel/list_sort.h"
 #include "logmodel/text_format.h"
 
 namespace fenrik {
@@ -38,39 +37,14 @@ int64_t DayNumber(DateTime value) {
   return days;
 }
 
-// Counts the messages in the period per key. `key_of` maps a message's
-// PostedAt to its bucket key, `date_of` a key to the bucket's date. Buckets
-// are found through a hash (and the last one used, as logs run in date order)
-// and come out sorted by date, earliest first.
-template <typename KeyOf, typename DateOf>
-std::vector<DayCount> CountPerDate(const MessageList& messages, const InPeriod& in_period, KeyOf key_of,
-                                   DateOf date_of) {
-  std::vector<DayCount> buckets;
-  std::unordered_map<int64_t, size_t> index_of;
-  int64_t last_key = 0;
-  size_t last_index = SIZE_MAX;
-  for (const MessageRecord& message : messages) {
-    if (!in_period(message)) continue;
-    const int64_t key = key_of(message.PostedAt);
-    if (last_index == SIZE_MAX || key != last_key) {
-      auto [found, added] = index_of.try_emplace(key, buckets.size());
-      if (added) buckets.push_back(DayCount{date_of(key), 0});
-      last_key = key;
-      last_index = found->second;
-    }
-    ++buckets[last_index].count;
-  }
-  std::vector<DayCount*> order;
-  order.reserve(buckets.size());
-  for (DayCount& bucket : buckets) order.push_back(&bucket);
-  ListSort(order, [](const DayCount* a, const DayCount* b) {
-    if (a->date < b->date) return -1;
-    if (a->date > b->date) return 1;
-    return 0;
-  });
+// The buckets sorted by date, earliest first (keys grow with the date).
+template <typename DateOf>
+std::vector<DayCount> SortedByDate(const std::unordered_map<int64_t, int32_t>& counts, DateOf date_of) {
+  std::vector<std::pair<int64_t, int32_t>> keyed(counts.begin(), counts.end());
+  std::sort(keyed.begin(), keyed.end());
   std::vector<DayCount> sorted;
-  sorted.reserve(order.size());
-  for (const DayCount* bucket : order) sorted.push_back(*bucket);
+  sorted.reserve(keyed.size());
+  for (const auto& [key, count] : keyed) sorted.push_back(DayCount{date_of(key), count});
   return sorted;
 }
 
@@ -140,46 +114,79 @@ int32_t BarUnit(int32_t largest) {
   return 500;
 }
 
-void OptDairyLst(const MessageList& messages, const InPeriod& in_period, ReportSink& sink) {
-  const std::vector<DayCount> buckets = CountPerDate(
-      messages, in_period, [](DateTime at) { return DayNumber(at); },
-      [](int64_t day) { return DateTime::FromSeconds(day * DateTime::kSecondsPerDay); });
+void GraphTally::Add(DateTime posted_at) {
+  const int64_t day = DayNumber(posted_at);
+  if (!have_last_day_ || day != last_day_) {
+    const DateTime::Parts parts = DateTime::FromSeconds(day * DateTime::kSecondsPerDay).parts();
+    last_day_count_ = &days_.counts[day];
+    last_month_count_ = &months_.counts[static_cast<int64_t>(parts.year) * 12 + (parts.month - 1)];
+    last_weekday_ = parts.weekday;
+    last_day_ = day;
+    have_last_day_ = true;
+  }
+  ++*last_day_count_;
+  ++*last_month_count_;
+  ++weekdays_[static_cast<size_t>(last_weekday_)];
+  ++hours_[static_cast<size_t>((posted_at.seconds() - day * DateTime::kSecondsPerDay) / 3600)];
+}
+
+void GraphTally::Merge(const GraphTally& other) {
+  for (const auto& [day, count] : other.days_.counts) days_.Add(day, count);
+  for (const auto& [month, count] : other.months_.counts) months_.Add(month, count);
+  for (size_t i = 0; i < hours_.size(); ++i) hours_[i] += other.hours_[i];
+  for (size_t i = 0; i < weekdays_.size(); ++i) weekdays_[i] += other.weekdays_[i];
+}
+
+void GraphTally::WriteDays(ReportSink& sink) const {
+  const std::vector<DayCount> buckets = SortedByDate(
+      days_.counts, [](int64_t day) { return DateTime::FromSeconds(day * DateTime::kSecondsPerDay); });
   WriteDateGraph(buckets, "【日付別発言集計】", "年/月/日(曜)|発言数| * = ", "yy/mm/dd(aaa)", sink);
 }
 
-void OptMonthLst(const MessageList& messages, const InPeriod& in_period, ReportSink& sink) {
-  const std::vector<DayCount> buckets = CountPerDate(
-      messages, in_period,
-      [](DateTime at) {
-        const DateTime::Parts parts = at.parts();
-        return static_cast<int64_t>(parts.year) * 12 + (parts.month - 1);
-      },
-      [](int64_t month) {
-        return *DateTime::FromParts(static_cast<int>(month / 12), static_cast<int>(month % 12) + 1, 1);
-      });
+void GraphTally::WriteMonths(ReportSink& sink) const {
+  const std::vector<DayCount> buckets = SortedByDate(months_.counts, [](int64_t month) {
+    return *DateTime::FromParts(static_cast<int>(month / 12), static_cast<int>(month % 12) + 1, 1);
+  });
   WriteDateGraph(buckets, "【月別発言集計】", "     年/月  |発言数| * = ", "   yyyy/mm  ", sink);
 }
 
-void OptHourLst(const MessageList& messages, const InPeriod& in_period, ReportSink& sink) {
-  std::array<int32_t, 24> counts{};
-  for (const MessageRecord& message : messages) {
-    if (!in_period(message)) continue;
-    ++counts[static_cast<size_t>(message.PostedAt.parts().hour)];
-  }
+void GraphTally::WriteHours(ReportSink& sink) const {
   WriteCounterGraph(
-      counts, "【時間帯別発言集計】",
+      hours_, "【時間帯別発言集計】",
       [](std::string& line, int hour) { AppendFormat(line, "%.2d", {hour}); }, sink);
 }
 
-void OptWeekLst(const MessageList& messages, const InPeriod& in_period, ReportSink& sink) {
-  std::array<int32_t, 7> counts{};  // Sunday first
-  for (const MessageRecord& message : messages) {
-    if (!in_period(message)) continue;
-    ++counts[static_cast<size_t>(message.PostedAt.parts().weekday)];
-  }
+void GraphTally::WriteWeekdays(ReportSink& sink) const {
   WriteCounterGraph(
-      counts, "【曜日別発言集計】",
+      weekdays_, "【曜日別発言集計】",
       [](std::string& line, int weekday) { AppendFormat(line, "%2s", {WeekdayName(weekday)}); }, sink);
+}
+
+namespace {
+
+GraphTally TallyOf(const MessageList& messages, const InPeriod& in_period) {
+  GraphTally tally;
+  for (const MessageRecord& message : messages)
+    if (in_period(message)) tally.Add(message.PostedAt);
+  return tally;
+}
+
+}  // namespace
+
+void OptDairyLst(const MessageList& messages, const InPeriod& in_period, ReportSink& sink) {
+  TallyOf(messages, in_period).WriteDays(sink);
+}
+
+void OptMonthLst(const MessageList& messages, const InPeriod& in_period, ReportSink& sink) {
+  TallyOf(messages, in_period).WriteMonths(sink);
+}
+
+void OptHourLst(const MessageList& messages, const InPeriod& in_period, ReportSink& sink) {
+  TallyOf(messages, in_period).WriteHours(sink);
+}
+
+void OptWeekLst(const MessageList& messages, const InPeriod& in_period, ReportSink& sink) {
+  TallyOf(messages, in_period).WriteWeekdays(sink);
 }
 
 }  // namespace fenrik

@@ -2,8 +2,11 @@
 // The distribution graphs that can follow the post statistics ranking: text
 // bar graphs of the messages per calendar day, per month, per hour of the day
 // and per weekday. Deleted messages count here like any other.
+#include <array>
 #include <cstdint>
+#include <unordered_map>
 
+#include "logmodel/date_time.h"
 #include "logmodel/message_record.h"
 #include "reports/aggregation_period.h"
 #include "reports/report_sink.h"
@@ -12,6 +15,47 @@ namespace fenrik {
 
 // The number of messages one "*" stands for, from the graph's largest count.
 int32_t BarUnit(int32_t largest);
+
+// The counts behind the four graphs, one message at a time, for reports that
+// do not keep their messages.
+class GraphTally {
+ public:
+  GraphTally() = default;
+  GraphTally(const GraphTally&) = delete;  // holds pointers into its own buckets
+  GraphTally& operator=(const GraphTally&) = delete;
+  GraphTally(GraphTally&&) = default;      // the buckets' nodes move with it
+  GraphTally& operator=(GraphTally&&) = default;
+
+  // Counts a message posted at `posted_at` (that passed the period test).
+  void Add(DateTime posted_at);
+  // Adds the counts of another tally.
+  void Merge(const GraphTally& other);
+
+  // Each appends its graph, beginning with an empty line.
+  void WriteDays(ReportSink& sink) const;
+  void WriteMonths(ReportSink& sink) const;
+  void WriteHours(ReportSink& sink) const;
+  void WriteWeekdays(ReportSink& sink) const;
+
+ private:
+  // The bucket of a day or month key and its count; buckets are found by key
+  // through a hash, and the last day's through a cache, as logs run in date
+  // order.
+  struct Buckets {
+    std::unordered_map<int64_t, int32_t> counts;
+    void Add(int64_t key, int32_t count) { counts[key] += count; }
+  };
+
+  Buckets days_;     // key: days since the calendar's day 0
+  Buckets months_;   // key: year * 12 + month - 1
+  std::array<int32_t, 24> hours_{};
+  std::array<int32_t, 7> weekdays_{};  // Sunday first
+  int64_t last_day_ = 0;
+  bool have_last_day_ = false;
+  int32_t* last_day_count_ = nullptr;
+  int32_t* last_month_count_ = nullptr;
+  int last_weekday_ = 0;
+};
 
 // Each appends its graph (beginning with an empty line) for the messages of
 // `messages` that pass `in_period`.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,48 @@ TEST(DistributionGraphsTest, DatePeriodIncludesTheWholeLastDay) {
   for (int n = 1; n <= 4; ++n) numbered.push_back(At(1997, 3, n, 12, 0, n));
   EXPECT_EQ(Rows(Draw(OptDairyLst, numbered, numbers)),
             (Lines{"97/03/02(日)|     1|*", "97/03/03(月)|     1|*"}));
+}
+
+// Totals kept per file and merged, and messages out of date order (the
+// tally remembers the last day), draw the graphs of the whole list.
+TEST(GraphTallyTest, MergedTalliesDrawTheGraphsOfTheWholeList) {
+  uint64_t x = 0xDA942042E4DD58B5ull;
+  auto next = [&x]() {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return x;
+  };
+  MessageList messages;
+  for (int i = 0; i < 3000; ++i) {
+    // Mostly runs of the same day, now and then a jump back or across years.
+    const int year = next() % 10 == 0 ? 1987 + static_cast<int>(next() % 30) : 1999;
+    messages.push_back(At(year, 1 + static_cast<int>(next() % 12), 1 + static_cast<int>(next() % 28),
+                          static_cast<int>(next() % 24), static_cast<int>(next() % 60)));
+    if (next() % 3 != 0 && i > 0) messages.back().PostedAt = messages[static_cast<size_t>(i) - 1].PostedAt;
+  }
+  GraphTally merged;
+  for (size_t begin = 0; begin < messages.size();) {
+    const size_t end = std::min(messages.size(), begin + 1 + static_cast<size_t>(next() % 400));
+    GraphTally part;
+    for (size_t i = begin; i < end; ++i) part.Add(messages[i].PostedAt);
+    merged.Merge(part);
+    begin = end;
+  }
+  struct Case {
+    Graph whole;
+    void (GraphTally::*tally)(ReportSink&) const;
+  } cases[] = {{OptDairyLst, &GraphTally::WriteDays},
+               {OptMonthLst, &GraphTally::WriteMonths},
+               {OptHourLst, &GraphTally::WriteHours},
+               {OptWeekLst, &GraphTally::WriteWeekdays}};
+  for (const Case& c : cases) {
+    RecordingSink sink;
+    (merged.*c.tally)(sink);
+    const Lines expected = Draw(c.whole, messages);
+    EXPECT_GT(expected.size(), 6u);
+    EXPECT_EQ(sink.lines, expected);
+  }
 }
 
 }  // namespace

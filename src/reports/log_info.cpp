@@ -7,7 +7,7 @@
 #include "logmodel/fenrik_error.h"
 #include "logmodel/forum_log_line.h"
 #include "logmodel/int_text.h"
-#include "logmodel/log_file.h"
+#include "logmodel/log_pieces.h"
 #include "logmodel/log_lines.h"
 #include "logmodel/make_mes_list.h"
 #include "logmodel/messages.h"
@@ -16,18 +16,10 @@
 namespace fenrik {
 
 std::vector<std::string> LogInformation(const FileName& file) {
-  LogFile log;
-  if (!LogFile::TryRead(file.path, log)) {
-    struct stat st;
-    if (::stat(file.path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
-      throw FenrikError(FileNotFoundMessage());
-    throw FenrikError(CannotOpenMessage(file.text));
-  }
   LogSummary summary;
-  summary.size = static_cast<int64_t>(log.size());
   summary.earliest = *DateTime::FromParts(2085, 12, 31);
   summary.latest = *DateTime::FromParts(1985, 4, 1);
-  ForEachLine(log.bytes(), [&](std::string_view line) {
+  auto on_line = [&](std::string_view line) {
     ++summary.lines;
     MesHeaderFields header;
     if (GetMesHeader5(line, header) || GetMesHeader3(line, header)) {
@@ -42,7 +34,17 @@ std::vector<std::string> LogInformation(const FileName& file) {
       if (posted < summary.earliest) summary.earliest = posted;
       if (posted > summary.latest) summary.latest = posted;
     }
+  };
+  const bool read = ForEachLogPiece(file.path, [&](std::string_view piece) {
+    summary.size += static_cast<int64_t>(piece.size());
+    ForEachLine(piece, on_line);
   });
+  if (!read) {
+    struct stat st;
+    if (::stat(file.path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+      throw FenrikError(FileNotFoundMessage());
+    throw FenrikError(CannotOpenMessage(file.text));
+  }
   return LogInformationText(file.text, summary);
 }
 

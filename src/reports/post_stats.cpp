@@ -1,5 +1,6 @@
 #include "reports/post_stats.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -155,39 +156,46 @@ MessageRecord InitialMaxMessage() {
   return longest;
 }
 
-void MakeMesCount(const RunContext& run, const StatsOptions& options, ReportSink& sink) {
-  sink.SetStatus("");
-  MessageList messages;
-  if (run.jobs <= 1 || TickedFileCount(run) < 2) {
-    for (const LogFileEntry& entry : run.files) {
-      if (!entry.ticked) continue;
-      sink.SetStatus(entry.text + " を分析中...");
-      MakeMesList(messages, entry.path, entry.text, run.delimiter_switch);
-    }
-  } else {
-    // The files are read on worker threads into lists of their own, joined
-    // in list order afterwards.
-    std::vector<MessageList> per_file(run.files.size());
-    ForEachTickedFile(run, sink, [&](const LogFileEntry& entry, ReportSink& file_sink) {
-      file_sink.SetStatus(entry.text + " を分析中...");
-      MakeMesList(per_file[static_cast<size_t>(&entry - run.files.data())], entry.path, entry.text,
-                  run.delimiter_switch);
-    });
-    size_t total = 0;
-    for (const MessageList& list : per_file) total += list.size();
-    messages.reserve(total);
-    for (MessageList& list : per_file) {
-      messages.insert(messages.end(), list.begin(), list.end());
-      MessageList().swap(list);
-    }
-  }
+namespace {
 
-  sink.SetStatus("集計中...");
-  const InPeriod in_period(run.period);
+// What the report needs of the messages of one or more files, totalled as
+// they are read, so that no message is kept.
+struct StatsTally {
   RankList ranks;
   MessageRecord longest = InitialMaxMessage();
-  MakeRank(messages, in_period, ranks, longest);
+  RankTally rank_tally{ranks, longest};
+  GraphTally graphs;
 
+  void Add(const MessageRecord& message, const InPeriod& in_period) {
+    if (!in_period(message)) return;
+    rank_tally.Add(message);
+    graphs.Add(message.PostedAt);
+  }
+};
+
+void WriteGraphs(const GraphTally& graphs, const StatsOptions& options, ReportSink& sink) {
+  if (options.day || options.month || options.hour || options.week)
+    sink.SetStatus("集計結果グラフを出力中...");
+  if (options.day) {
+    sink.SetStatus("日付別集計結果グラフを出力中...");
+    graphs.WriteDays(sink);
+  }
+  if (options.month) {
+    sink.SetStatus("月別集計結果グラフを出力中...");
+    graphs.WriteMonths(sink);
+  }
+  if (options.hour) {
+    sink.SetStatus("時間帯別集計結果グラフを出力中...");
+    graphs.WriteHours(sink);
+  }
+  if (options.week) {
+    sink.SetStatus("曜日別集計結果グラフを出力中...");
+    graphs.WriteWeekdays(sink);
+  }
+  sink.SetStatus("");
+}
+
+void RankAndWrite(RankList& ranks, const MessageRecord& longest, const StatsOptions& options, ReportSink& sink) {
   sink.SetStatus("集計結果を並び替え中...");
   RankOrder order;
   order.reserve(ranks.size());
@@ -196,29 +204,68 @@ void MakeMesCount(const RunContext& run, const StatsOptions& options, ReportSink
 
   sink.SetStatus("集計結果を出力中...");
   WriteRanking(order, longest, options.by_posts, sink);
-  order.clear();
-  ranks.clear();
+}
 
-  if (options.day || options.month || options.hour || options.week)
-    sink.SetStatus("集計結果グラフを出力中...");
-  if (options.day) {
-    sink.SetStatus("日付別集計結果グラフを出力中...");
-    OptDairyLst(messages, in_period, sink);
+// The report as it reads: every file into one message list, then the
+// totals. Serves a period whose values do not convert, so that its message
+// comes where the totals first apply the period, after every file is read.
+void MakeMesCountFromList(const RunContext& run, const StatsOptions& options, ReportSink& sink) {
+  MessageList messages;
+  for (const LogFileEntry& entry : run.files) {
+    if (!entry.ticked) continue;
+    sink.SetStatus(entry.text + " を分析中...");
+    MakeMesList(messages, entry.path, entry.text, run.delimiter_switch);
   }
-  if (options.month) {
-    sink.SetStatus("月別集計結果グラフを出力中...");
-    OptMonthLst(messages, in_period, sink);
-  }
-  if (options.hour) {
-    sink.SetStatus("時間帯別集計結果グラフを出力中...");
-    OptHourLst(messages, in_period, sink);
-  }
-  if (options.week) {
-    sink.SetStatus("曜日別集計結果グラフを出力中...");
-    OptWeekLst(messages, in_period, sink);
-  }
+  sink.SetStatus("集計中...");
+  const InPeriod in_period(run.period);
+  RankList ranks;
+  MessageRecord longest = InitialMaxMessage();
+  MakeRank(messages, in_period, ranks, longest);
+  RankAndWrite(ranks, longest, options, sink);
+  GraphTally graphs;
+  for (const MessageRecord& message : messages)
+    if (in_period(message)) graphs.Add(message.PostedAt);
+  WriteGraphs(graphs, options, sink);
+}
+
+}  // namespace
+
+void MakeMesCount(const RunContext& run, const StatsOptions& options, ReportSink& sink) {
   sink.SetStatus("");
-  FreeMesList(messages);
+  const InPeriod in_period(run.period);
+  if (!in_period.Converts()) {
+    MakeMesCountFromList(run, options, sink);
+    return;
+  }
+  StatsTally total;
+  if (run.jobs <= 1 || TickedFileCount(run) < 2) {
+    for (const LogFileEntry& entry : run.files) {
+      if (!entry.ticked) continue;
+      sink.SetStatus(entry.text + " を分析中...");
+      ForEachMessage(entry.path, entry.text, run.delimiter_switch,
+                     [&](const MessageRecord& message) { total.Add(message, in_period); });
+    }
+  } else {
+    // The files are totalled on worker threads, each into a tally of its
+    // own, joined in list order afterwards: the same totals, the same order
+    // of first appearance.
+    std::vector<std::unique_ptr<StatsTally>> per_file(run.files.size());
+    ForEachTickedFile(run, sink, [&](const LogFileEntry& entry, ReportSink& file_sink) {
+      file_sink.SetStatus(entry.text + " を分析中...");
+      auto tally = std::make_unique<StatsTally>();
+      ForEachMessage(entry.path, entry.text, run.delimiter_switch,
+                     [&](const MessageRecord& message) { tally->Add(message, in_period); });
+      per_file[static_cast<size_t>(&entry - run.files.data())] = std::move(tally);
+    });
+    for (const std::unique_ptr<StatsTally>& tally : per_file) {
+      if (!tally) continue;
+      total.rank_tally.Merge(tally->ranks, tally->longest);
+      total.graphs.Merge(tally->graphs);
+    }
+  }
+  sink.SetStatus("集計中...");
+  RankAndWrite(total.ranks, total.longest, options, sink);
+  WriteGraphs(total.graphs, options, sink);
 }
 
 }  // namespace fenrik

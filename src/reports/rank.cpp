@@ -1,41 +1,75 @@
 #include "reports/rank.h"
 
-#include <string>
-#include <unordered_map>
+#include <cstring>
 
 namespace fenrik {
 
+RankTally::RankTally(RankList& ranks, MessageRecord& longest) : ranks_(ranks), longest_(longest) {
+  // Participants are found by ID through a hash instead of a search of the list.
+  index_of_.reserve(ranks_.size() + 64);
+  for (size_t i = 0; i < ranks_.size(); ++i) index_of_.emplace(KeyOf(ranks_[i].Id), i);
+}
+
+RankTally::IdKey RankTally::KeyOf(const FixedText<10>& id) {
+  // The bytes, then the length in the last byte: IDs of different lengths
+  // never share a key.
+  unsigned char bytes[16] = {};
+  const std::string_view text = id.view();
+  std::memcpy(bytes, text.data(), text.size());
+  bytes[15] = static_cast<unsigned char>(text.size());
+  IdKey key;
+  std::memcpy(&key.low, bytes, 8);
+  std::memcpy(&key.high, bytes + 8, 8);
+  return key;
+}
+
+size_t RankTally::IdKeyHash::operator()(const IdKey& key) const noexcept {
+  uint64_t h = key.low * 0x9E3779B97F4A7C15ull ^ (key.high + 0x632BE59BD9B4E019ull);
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return static_cast<size_t>(h ^ (h >> 32));
+}
+
+RankRecord& RankTally::Find(const FixedText<10>& id, bool& added) {
+  auto [found, inserted] = index_of_.try_emplace(KeyOf(id), ranks_.size());
+  added = inserted;
+  if (inserted) {
+    RankRecord rank;
+    rank.Id = id;
+    ranks_.push_back(rank);
+  }
+  return ranks_[found->second];
+}
+
+void RankTally::Add(const MessageRecord& message) {
+  if (IsSysopDeleted(message) || IsAuthorDeleted(message)) return;
+  bool added = false;
+  RankRecord& rank = Find(message.Id, added);
+  rank.Handle = message.Handle;
+  rank.Chars = added ? message.CharCount : AddWrapping(rank.Chars, message.CharCount);
+  rank.Posts = added ? 1 : AddWrapping(rank.Posts, 1);
+  if (message.CharCount > longest_.CharCount) {
+    longest_ = message;
+    longest_.TreeLevel = 0;
+  }
+}
+
+void RankTally::Merge(const RankList& later_ranks, const MessageRecord& later_longest) {
+  for (const RankRecord& later : later_ranks) {
+    bool added = false;
+    RankRecord& rank = Find(later.Id, added);
+    rank.Handle = later.Handle;
+    rank.Chars = added ? later.Chars : AddWrapping(rank.Chars, later.Chars);
+    rank.Posts = added ? later.Posts : AddWrapping(rank.Posts, later.Posts);
+  }
+  if (later_longest.CharCount > longest_.CharCount) longest_ = later_longest;
+}
+
 void MakeRank(const MessageList& messages, const InPeriod& in_period, RankList& ranks,
               MessageRecord& longest) {
-  // Participants are found by ID through a hash instead of a search of the list.
-  // IDs are at most 10 bytes, so the keys stay in the strings' own storage.
-  std::unordered_map<std::string, size_t> index_of;
-  index_of.reserve(ranks.size() + 64);
-  for (size_t i = 0; i < ranks.size(); ++i) index_of.emplace(std::string(ranks[i].Id.view()), i);
-  for (const MessageRecord& message : messages) {
-    if (!in_period(message)) continue;
-    if (IsSysopDeleted(message) || IsAuthorDeleted(message)) continue;
-    auto found = index_of.find(std::string(message.Id.view()));
-    if (found != index_of.end()) {
-      RankRecord& rank = ranks[found->second];
-      rank.Handle = message.Handle;
-      rank.Chars = AddWrapping(rank.Chars, message.CharCount);
-      rank.Posts = AddWrapping(rank.Posts, 1);
-    }
-    if (message.CharCount > longest.CharCount) {
-      longest = message;
-      longest.TreeLevel = 0;
-    }
-    if (found == index_of.end()) {
-      RankRecord rank;
-      rank.Id = message.Id;
-      rank.Handle = message.Handle;
-      rank.Chars = message.CharCount;
-      rank.Posts = 1;
-      ranks.push_back(rank);
-      index_of.emplace(std::string(message.Id.view()), ranks.size() - 1);
-    }
-  }
+  RankTally tally(ranks, longest);
+  for (const MessageRecord& message : messages)
+    if (in_period(message)) tally.Add(message);
 }
 
 }  // namespace fenrik

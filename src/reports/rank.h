@@ -1,6 +1,7 @@
 #pragma once
 // The per-participant totals of the post statistics, shared with the digest.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "logmodel/fixed_text.h"
@@ -23,6 +24,39 @@ struct RankRecord {
 // Ranking list: in the order of each participant's first counted message
 // until it is sorted.
 using RankList = std::vector<RankRecord>;
+
+// The ranking totals, one message at a time: what MakeRank does for a list,
+// for reports that do not keep their messages. Continues `ranks` and
+// `longest` as they stand.
+class RankTally {
+ public:
+  RankTally(RankList& ranks, MessageRecord& longest);
+  RankTally(const RankTally&) = delete;
+  RankTally& operator=(const RankTally&) = delete;
+
+  // Counts a message that passed the period test (deleted ones are skipped).
+  void Add(const MessageRecord& message);
+  // Counts, after everything counted so far, the totals another tally made of
+  // the messages that follow: the same as adding those messages one by one.
+  void Merge(const RankList& later_ranks, const MessageRecord& later_longest);
+
+ private:
+  // An ID of at most 10 bytes as two words, for the hash.
+  struct IdKey {
+    uint64_t low = 0;
+    uint64_t high = 0;
+    bool operator==(const IdKey&) const = default;
+  };
+  struct IdKeyHash {
+    size_t operator()(const IdKey& key) const noexcept;
+  };
+  static IdKey KeyOf(const FixedText<10>& id);
+  RankRecord& Find(const FixedText<10>& id, bool& added);
+
+  RankList& ranks_;
+  MessageRecord& longest_;
+  std::unordered_map<IdKey, size_t, IdKeyHash> index_of_;
+};
 
 // Totals every message of `messages` that passes `in_period` and is not
 // deleted (by the SYSOP or by its poster) into `ranks` (appending one record

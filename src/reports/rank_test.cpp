@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace fenrik {
 namespace {
 
@@ -16,6 +19,14 @@ MessageRecord Message(int number, std::string_view id, std::string_view handle, 
   record.TreeLevel = 3;
   record.PostedAt = *DateTime::FromParts(1997, 3, 1);
   return record;
+}
+
+// The longest-message record before any message is counted, as the reports
+// start it.
+MessageRecord InitialLongest() {
+  MessageRecord longest;
+  longest.Id = kDeletedMarker;
+  return longest;
 }
 
 TEST(MakeRankTest, AddsToAListThatIsNotEmpty) {
@@ -67,6 +78,63 @@ TEST(MakeRankTest, LeavesOutDeletedMessagesAndThoseOutsideThePeriod) {
   EXPECT_EQ(ranks[0].Posts, 1);
   EXPECT_EQ(ranks[1].Id, "*******");
   EXPECT_EQ(longest.Number, 3);
+}
+
+// Reports that read several files at once total each file apart and merge
+// the tallies in file order: the ranking list (its order of first
+// appearance, last handles, wrapping sums) and the longest message must be
+// those of one pass over all messages, wherever the files split them.
+TEST(RankTallyTest, MergedTalliesEqualOnePassOverAllMessages) {
+  uint64_t x = 0x853C49E6748FEA9Bull;
+  auto next = [&x]() {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return x;
+  };
+  const char* ids[] = {"AAA00001", "BBB00002", "CCC00003", "********", "AAA0000", "DDD00004"};
+  for (int round = 0; round < 200; ++round) {
+    MessageList messages;
+    const int count = static_cast<int>(next() % 60);
+    for (int i = 0; i < count; ++i) {
+      const int chars = next() % 5 == 0 ? 2000000000 : static_cast<int>(next() % 50);
+      messages.push_back(Message(i + 1, ids[next() % 6], next() % 2 ? "h1" : "h2", chars,
+                                 next() % 9 == 0 ? "発言者削除" : "Hi"));
+    }
+    const AggregationPeriod no_period;
+    RankList one_pass;
+    MessageRecord one_longest = InitialLongest();
+    MakeRank(messages, InPeriod(no_period), one_pass, one_longest);
+
+    RankList merged;
+    MessageRecord merged_longest = InitialLongest();
+    RankTally total(merged, merged_longest);
+    size_t begin = 0;
+    while (begin < messages.size()) {
+      const size_t length = static_cast<size_t>(next() % 12);
+      if (length == 0) {  // a message counted straight into the total
+        total.Add(messages[begin++]);
+        continue;
+      }
+      const size_t end = std::min(messages.size(), begin + length);
+      RankList part;
+      MessageRecord part_longest = InitialLongest();
+      {
+        RankTally tally(part, part_longest);
+        for (size_t i = begin; i < end; ++i) tally.Add(messages[i]);
+      }
+      total.Merge(part, part_longest);
+      begin = end;
+    }
+    ASSERT_EQ(merged.size(), one_pass.size()) << "round " << round;
+    for (size_t i = 0; i < merged.size(); ++i) {
+      EXPECT_EQ(merged[i].Id, one_pass[i].Id);
+      EXPECT_EQ(merged[i].Handle, one_pass[i].Handle);
+      EXPECT_EQ(merged[i].Chars, one_pass[i].Chars);
+      EXPECT_EQ(merged[i].Posts, one_pass[i].Posts);
+    }
+    EXPECT_EQ(merged_longest.Number, one_longest.Number) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// The reading behind ForEachLogPiece, shared with the reader that scans on a
+// second thread: a file read into buffers so that each holds a piece of whole
+// lines, the start of the next line carried over to the next buffer.
+#include <unistd.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace fenrik {
+
+// Large enough that reading costs few calls, small enough that a piece is
+// still in the processor's cache when its lines are worked on.
+inline constexpr size_t kPieceSize = size_t{1} << 18;
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Opens a log for reading: false for a missing file, a folder, no
+// permission. `size` is the size of a regular file (`regular`), else 0.
+bool OpenLog(const std::string& path, int& fd, bool& regular, size_t& size);
+
+struct PieceBuffer {
+  std::unique_ptr<char[]> data;
+  size_t capacity = 0;
+  size_t piece = 0;   // bytes of the piece, from the start
+  size_t filled = 0;  // bytes read, the piece and the start of the next line
+
+  void Reserve(size_t size);  // a new empty buffer of `size` bytes
+  std::string_view view() const { return std::string_view(data.get(), piece); }
+};
+
+class PieceReader {
+ public:
+  explicit PieceReader(int fd) : fd_(fd) {}
+  enum class Result { kPiece, kEnd, kError };
+  // Reads the next piece into `into`, after the bytes `from` holds beyond its
+  // piece (`from` may be `into`). kEnd when the file has no more bytes.
+  Result Next(PieceBuffer& from, PieceBuffer& into);
+
+ private:
+  int fd_;
+};
+
+}  // namespace fenrik
