@@ -100,6 +100,11 @@ void AtomicFileWriter::WriteOut(std::string_view bytes) {
   }
 }
 
+void AtomicFileWriter::Sync() {
+  Flush();
+  if (!temp_path_.empty() && ::fsync(fd_) != 0) Fail();
+}
+
 void AtomicFileWriter::Commit() {
   Flush();
   if (temp_path_.empty()) {

@@ -1,6 +1,8 @@
 #include "reports/digest.h"
 
 #include <algorithm>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,14 +95,36 @@ void DigestOfFile(const RunContext& run, const KnownIdFile& known_ids, const Log
   ThreadList threads;
   KnownIdLines lines;
   RankList participants;
+  // With more than one job the known-ID file is loaded on a second thread
+  // while the log is read. The load counts where it stood on one thread:
+  // after a log with messages has been read; before that its result and its
+  // error are dropped (leaving waits for the thread).
+  std::future<KnownIdLines> loading;
+  if (known_ids.enabled && run.jobs > 1) {
+    loading = std::async(std::launch::async, [&known_ids] {
+      KnownIdLines loaded;
+      loaded.Load(known_ids);
+      return loaded;
+    });
+  }
   MakeMesList(messages, entry.path, entry.text, run.delimiter_switch);
   if (messages.empty()) return;
   std::vector<MessageRecord*> sorted = PointersOf(messages);
   SortByNumber(sorted);
 
-  if (known_ids.enabled) lines.Load(known_ids);
+  if (loading.valid())
+    lines = loading.get();
+  else if (known_ids.enabled)
+    lines.Load(known_ids);
   const size_t first_new = lines.size();
   AddUnseenIds(lines, entry.text, run.now, sorted);
+  // The new file is written and synced on a second thread while the digest
+  // is made, and put in place of the old one only when the digest is done:
+  // an error before then leaves the old file. The lines are only read from
+  // here on.
+  std::future<std::unique_ptr<AtomicFileWriter>> saving;
+  if (known_ids.enabled && run.jobs > 1)
+    saving = std::async(std::launch::async, [&lines, &known_ids] { return lines.WriteSynced(known_ids); });
 
   RemoveDuplicateNumbers(sorted);
   {
@@ -170,7 +194,10 @@ void DigestOfFile(const RunContext& run, const KnownIdFile& known_ids, const Log
   sink.AppendLine(Format("      《削除発言数》 発言者削除:%5d 件  SYSOP削除:%5d 件",
                          {author_deleted, sysop_deleted}));
   sink.AppendLine("");
-  if (known_ids.enabled) lines.Save(known_ids);
+  if (saving.valid())
+    saving.get()->Commit();
+  else if (known_ids.enabled)
+    lines.Save(known_ids);
 }
 
 }  // namespace

@@ -269,17 +269,20 @@ void KnownIdLines::Load(const FileName& file) {
   full_.InsertMany(keys, pending);
 }
 
-void KnownIdLines::Save(const FileName& file) const {
-  AtomicFileWriter writer(file.path, file.text);
-  LineBlockWriter lines(writer);
+void KnownIdLines::Save(const FileName& file) const { WriteSynced(file)->Commit(); }
+
+std::unique_ptr<AtomicFileWriter> KnownIdLines::WriteSynced(const FileName& file) const {
+  auto writer = std::make_unique<AtomicFileWriter>(file.path, file.text);
+  LineBlockWriter lines(*writer);
   if (loaded_crlf_only_) {
-    writer.Write(loaded_.bytes());  // already the lines with CR LF
+    writer->Write(loaded_.bytes());  // already the lines with CR LF
   } else {
     ForEachLine(loaded_.bytes(), [&](std::string_view line) { lines.Add(line); });
   }
   for (size_t i = 0; i < added_.size(); ++i) lines.Add(line(loaded_lines_ + i));
   lines.Flush();
-  writer.Commit();
+  writer->Sync();
+  return writer;
 }
 
 void KnownIdLines::Append(std::string_view line) {

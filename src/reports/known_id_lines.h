@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "logmodel/atomic_file.h"
 #include "logmodel/date_time.h"
 #include "logmodel/log_file.h"
 #include "logmodel/message_record.h"
@@ -69,6 +70,10 @@ class KnownIdLines {
   // Writes every line with CR LF to `file`, replacing it only when complete;
   // a failure ends the run with "ﾌｧｲﾙ %s を作成できません" and leaves it as it was.
   void Save(const FileName& file) const;
+  // The first half of Save: the lines written to a temporary file beside
+  // `file` and synced; Commit() on the writer returned puts it in place of
+  // `file`, dropping the writer leaves `file` as it was.
+  std::unique_ptr<AtomicFileWriter> WriteSynced(const FileName& file) const;
 
   void Append(std::string_view line);
   size_t size() const { return loaded_lines_ + added_.size(); }
