@@ -214,10 +214,6 @@ bool KeySet::Contains(uint64_t key) const {
   }
 }
 
-void KeySet::Prefetch(uint64_t key) const {
-  if (capacity_ != 0) __builtin_prefetch(&slots_[Hash(key) & (capacity_ - 1)]);
-}
-
 uint64_t KnownIdLines::ShortKey(std::string_view text) {
   uint64_t key = 0;
   if (!text.empty()) std::memcpy(&key, text.data(), text.size());  // at most seven bytes
@@ -307,10 +303,6 @@ std::string_view KnownIdLines::line(size_t index) const {
 bool KnownIdLines::Lists(std::string_view id) const {
   if (id.size() > 8) return false;  // no line's first eight bytes are longer
   return id.size() == 8 ? full_.Contains(Load8(id.data())) : short_.Contains(ShortKey(id));
-}
-
-void KnownIdLines::Prefetch(std::string_view id) const {
-  if (id.size() == 8) full_.Prefetch(Load8(id.data()));
 }
 
 std::string KnownIdMarkerLine(std::string_view entry_text, DateTime now) {

@@ -44,8 +44,6 @@ class KeySet {
   // Inserts `count` keys, fetching their slots from memory together.
   void InsertMany(const uint64_t* keys, size_t count);
   bool Contains(uint64_t key) const;
-  // Asks the processor to fetch the slot where `key` is looked for first.
-  void Prefetch(uint64_t key) const;
 
  private:
   static size_t Hash(uint64_t key);
@@ -78,14 +76,12 @@ class KnownIdLines {
   void Append(std::string_view line);
   size_t size() const { return loaded_lines_ + added_.size(); }
   // The line at `index`. The lines loaded are found by a walk over the bytes
-  // the first time one of them is asked for; the lines appended at once.
+  // the first time one of them is asked for (a change: no other thread may
+  // use the lines during that call); the lines appended at once.
   std::string_view line(size_t index) const;
   // True when some line's first eight bytes (the whole line when shorter)
   // equal `id` exactly.
   bool Lists(std::string_view id) const;
-  // Fetches what Lists(id) will look at, so that a later call finds it in
-  // the cache.
-  void Prefetch(std::string_view id) const;
 
  private:
   struct Span {
@@ -125,11 +121,7 @@ template <typename Progress>
 void AddUnseenIds(KnownIdLines& lines, std::string_view entry_text, DateTime now,
                   const std::vector<MessageRecord*>& sorted, Progress&& progress) {
   lines.Append(KnownIdMarkerLine(entry_text, now));
-  // The set is far larger than the cache: its slots are fetched a few
-  // messages ahead, so that the lookups wait for memory together.
-  constexpr size_t kAhead = 8;
   for (size_t k = 0; k < sorted.size(); ++k) {
-    if (k + kAhead < sorted.size()) lines.Prefetch(sorted[k + kAhead]->Id.view());
     progress(k);
     const MessageRecord& message = *sorted[k];
     if (!lines.Lists(message.Id.view())) lines.Append(KnownIdLine(message));
