@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <future>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,9 +121,9 @@ void DigestOfFile(const RunContext& run, const KnownIdFile& known_ids, const Log
   // is made, and put in place of the old one only when the digest is done:
   // an error before then leaves the old file. The lines are only read from
   // here on.
-  std::future<std::unique_ptr<AtomicFileWriter>> saving;
+  std::future<KnownIdLines::PendingSave> saving;
   if (known_ids.enabled && run.jobs > 1)
-    saving = std::async(std::launch::async, [&lines, &known_ids] { return lines.WriteSynced(known_ids); });
+    saving = std::async(std::launch::async, [&lines, &known_ids] { return lines.BeginSave(known_ids); });
 
   RemoveDuplicateNumbers(sorted);
   {
@@ -195,7 +194,7 @@ void DigestOfFile(const RunContext& run, const KnownIdFile& known_ids, const Log
                          {author_deleted, sysop_deleted}));
   sink.AppendLine("");
   if (saving.valid())
-    saving.get()->Commit();
+    lines.FinishSave(saving.get());
   else if (known_ids.enabled)
     lines.Save(known_ids);
 }

@@ -265,20 +265,27 @@ void KnownIdLines::Load(const FileName& file) {
   full_.InsertMany(keys, pending);
 }
 
-void KnownIdLines::Save(const FileName& file) const { WriteSynced(file)->Commit(); }
+void KnownIdLines::Save(const FileName& file) const { FinishSave(BeginSave(file)); }
 
-std::unique_ptr<AtomicFileWriter> KnownIdLines::WriteSynced(const FileName& file) const {
-  auto writer = std::make_unique<AtomicFileWriter>(file.path, file.text);
-  LineBlockWriter lines(*writer);
+KnownIdLines::PendingSave KnownIdLines::BeginSave(const FileName& file) const {
+  PendingSave save{std::make_unique<AtomicFileWriter>(file.path, file.text), size()};
+  LineBlockWriter lines(*save.writer);
   if (loaded_crlf_only_) {
-    writer->Write(loaded_.bytes());  // already the lines with CR LF
+    save.writer->Write(loaded_.bytes());  // already the lines with CR LF
   } else {
     ForEachLine(loaded_.bytes(), [&](std::string_view line) { lines.Add(line); });
   }
-  for (size_t i = 0; i < added_.size(); ++i) lines.Add(line(loaded_lines_ + i));
+  for (size_t i = loaded_lines_; i < save.written; ++i) lines.Add(line(i));
   lines.Flush();
-  writer->Sync();
-  return writer;
+  save.writer->Sync();
+  return save;
+}
+
+void KnownIdLines::FinishSave(PendingSave save) const {
+  LineBlockWriter lines(*save.writer);
+  for (size_t i = save.written; i < size(); ++i) lines.Add(line(i));
+  lines.Flush();
+  save.writer->Commit();
 }
 
 void KnownIdLines::Append(std::string_view line) {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "logmodel/fenrik_error.h"
 #include "logmodel/make_mes_list.h"
 #include "logmodel/ordered_jobs.h"
 #include "logmodel/text_format.h"
@@ -19,6 +20,16 @@ struct ReadLog {
   MessageList messages;
   std::vector<MessageRecord*> sorted;
 };
+
+// Begins saving `lines` to `file`. A failure is left for the save at the
+// end, which meets it again where it belongs: after every log is checked.
+void BeginSaveEarly(const KnownIdLines& lines, const KnownIdFile& file, KnownIdLines::PendingSave& pending) {
+  try {
+    pending = lines.BeginSave(file);
+  } catch (const FenrikError&) {
+    pending = {};
+  }
+}
 
 }  // namespace
 
@@ -50,6 +61,10 @@ void MakeKnownIdList(const RunContext& run, const KnownIdFile& known_ids, Report
       sink.SetStatus(checking + Format(" %2d%%", {percent}));
     });
   };
+  // With more than one job the lines loaded are written out on the worker
+  // that loaded them, while the logs are read; only the new lines are left
+  // to write at the end.
+  KnownIdLines::PendingSave pending;
   std::vector<char> failed(ticked.size() + 1, 0);
   size_t next = 0;  // the item to be finished next
   try {
@@ -59,6 +74,7 @@ void MakeKnownIdList(const RunContext& run, const KnownIdFile& known_ids, Report
           try {
             if (item == 0) {
               lines.Load(known_ids);
+              if (run.jobs > 1 && !ticked.empty()) BeginSaveEarly(lines, known_ids, pending);
               return;
             }
             const LogFileEntry& entry = *ticked[item - 1];
@@ -81,7 +97,10 @@ void MakeKnownIdList(const RunContext& run, const KnownIdFile& known_ids, Report
     if (next >= 1 && next <= ticked.size() && failed[next]) sink.SetStatus(ticked[next - 1]->text + " を読み込み...");
     throw;
   }
-  lines.Save(known_ids);
+  if (pending.writer)
+    lines.FinishSave(std::move(pending));
+  else
+    lines.Save(known_ids);
   sink.SetStatus("");
 }
 

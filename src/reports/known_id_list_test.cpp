@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -188,12 +190,27 @@ TEST(KnownIdList, WorkerThreadsGiveTheResultStatusesAndErrorsOfOneThread) {
                                }));
     EXPECT_EQ(run_with(1, {Entry(a), Entry(gone), Entry(b)}, ids).statuses, failed.statuses);
 
+    // A file that cannot be replaced (no temporary file fits beside a name
+    // this long): the error comes after every log is checked.
+    const std::string long_name = folder.Write(std::string(250, 'i'), old_ids);
+    const Outcome unwritable = run_with(jobs, {Entry(a), Entry(b)}, long_name);
+    EXPECT_EQ(unwritable.error, "ﾌｧｲﾙ ids.txt を作成できません");
+    EXPECT_EQ(unwritable.file, old_ids);
+    EXPECT_EQ(unwritable.statuses, run_with(1, {Entry(a), Entry(b)}, long_name).statuses);
+    EXPECT_EQ(unwritable.statuses.back(), "b.log のIDを確認中... 100%");
+    ::unlink(long_name.c_str());
+
     // A known-ID file that cannot be read comes first, even when the first
     // log cannot be read either.
     ::mkdir((folder.path() + "/dir").c_str(), 0755);
     const Outcome unreadable = run_with(jobs, {Entry(gone), Entry(a)}, folder.path() + "/dir");
     EXPECT_EQ(unreadable.error, "ﾌｧｲﾙ ids.txt は開けません");
     EXPECT_EQ(unreadable.statuses, Lines{"ids.txt にログファイルを読み込んで既出IDを追加します"});
+
+    // No temporary file is left beside the known-ID file.
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++entries;
+    EXPECT_EQ(entries, 5u);  // a.log, b.log, e.log, ids.txt and the folder
   }
 }
 
