@@ -16,6 +16,10 @@ namespace fenrik {
 namespace {
 
 constexpr size_t kBufferSize = 1 << 20;
+// Blocks from this size on are written without passing through the buffer.
+constexpr size_t kDirectFrom = 1 << 16;
+// The writing of the temporary file to disk is started every this many bytes.
+constexpr size_t kStartWriteback = size_t{8} << 20;
 
 // Follows symbolic links to the file they finally name (which may not exist yet).
 std::string ResolveLinks(std::string path) {
@@ -73,11 +77,13 @@ AtomicFileWriter::~AtomicFileWriter() {
 }
 
 void AtomicFileWriter::Write(std::string_view bytes) {
-  if (buffer_.size() + bytes.size() > kBufferSize) Flush();
-  if (bytes.size() >= kBufferSize) {
-    WriteOut(bytes);  // a large block goes out as it is, without a copy
+  if (bytes.size() >= kDirectFrom) {
+    // A large block goes out as it is, without a copy, after what is buffered.
+    Flush();
+    WriteOut(bytes);
     return;
   }
+  if (buffer_.size() + bytes.size() > kBufferSize) Flush();
   buffer_.append(bytes);
 }
 
@@ -98,6 +104,17 @@ void AtomicFileWriter::WriteOut(std::string_view bytes) {
     p += n;
     left -= static_cast<size_t>(n);
   }
+  written_ += bytes.size();
+#ifdef SYNC_FILE_RANGE_WRITE
+  // The disk starts on what is written while the rest is being made, so that
+  // the sync at the end has less left to wait for. Only a hint: a failure
+  // here shows again in the sync.
+  if (!temp_path_.empty() && written_ - started_ >= kStartWriteback) {
+    ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
+                      SYNC_FILE_RANGE_WRITE);
+    started_ = written_;
+  }
+#endif
 }
 
 void AtomicFileWriter::Sync() {

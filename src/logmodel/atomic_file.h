@@ -21,7 +21,8 @@ class AtomicFileWriter {
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-  // Buffers `bytes`; writes out when the buffer is full.
+  // Buffers `bytes`; writes out when the buffer is full. A block of 64 kB or
+  // more is written at once, without a copy.
   void Write(std::string_view bytes);
   // Writes out what is buffered and syncs it, without replacing the file yet
   // (so that a later Commit() has little left to wait for).
@@ -40,6 +41,8 @@ class AtomicFileWriter {
   int fd_ = -1;
   bool committed_ = false;
   std::string buffer_;
+  size_t written_ = 0;  // bytes written to the file
+  size_t started_ = 0;  // bytes whose writing to disk has been started
 };
 
 // Writes `content` to `path` through an AtomicFileWriter.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include "logmodel/test_random.h"
 
 namespace fenrik {
 namespace {
@@ -58,13 +59,7 @@ int32_t Reference(const std::string& text) {
 TEST(CountMesCharsTest, AgreesWithTheRuleOnMixedBytesAcrossBlockEnds) {
   const unsigned char edges[] = {0x00, 0x20, 0x21, 0x40, 0x41, 0x5F, 0x60, 0x61, 0x7E, 0x7F, 0x80, 0x81,
                                  0x82, 0x9F, 0xA0, 0xA1, 0xDF, 0xE0, 0xFC, 0xFF, 0x88, 0x8A, 'A', ' '};
-  uint64_t x = 0x9E3779B97F4A7C15ull;
-  auto next = [&x]() {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
-    return x;
-  };
+  testing_support::TestRandom next(0x9E3779B97F4A7C15ull);
   for (int round = 0; round < 4000; ++round) {
     const size_t size = static_cast<size_t>(next() % 200);
     std::string text(size, '\0');

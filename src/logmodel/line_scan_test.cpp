@@ -8,6 +8,7 @@
 
 #include "logmodel/count_mes_chars.h"
 #include "logmodel/log_lines.h"
+#include "logmodel/test_random.h"
 
 namespace fenrik {
 namespace {
@@ -80,13 +81,7 @@ std::vector<Line> ScannedBy(const Variant& variant, std::vector<ScannedLine>& ro
 TEST(LineScannerTest, AgreesWithSplittingAndCountingEachLine) {
   const char bytes[] = {'\r', '\n', '\r', '\n', '\x81', '\x40', '\x41', '\x82', '\x9f', 'A', ' ', '`', '\x7f',
                         '\xa0', '\xdf', '\xe0', '\xfc', '\0'};
-  uint64_t x = 0x2545F4914F6CDD1Dull;
-  auto next = [&x]() {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
-    return x;
-  };
+  testing_support::TestRandom next(0x2545F4914F6CDD1Dull);
   LineScanner scanner;
   std::vector<Variant> variants = Variants();
   std::vector<std::vector<ScannedLine>> rooms(variants.size());

@@ -9,25 +9,12 @@
 #include <string>
 
 #include "logmodel/fenrik_error.h"
+#include "logmodel/test_folder.h"
 
 namespace fenrik {
 namespace {
 
-class LogFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fenrik-logfile-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Write(const std::string& name, const std::string& bytes) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
-  std::filesystem::path dir_;
-};
+class LogFileTest : public testing_support::TemporaryFolderTest {};
 
 // Small files go to an ordinary buffer, large ones to a mapped one; both
 // must hold exactly the file's bytes, NUL bytes and all.

@@ -29,20 +29,16 @@ size_t PieceEnd(const char* data, size_t size) {
 
 }  // namespace
 
-bool OpenLog(const std::string& path, int& fd, bool& regular, size_t& size) {
-  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+bool LogInput::Open(const std::string& path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    fd = -1;
-    return false;
-  }
+  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) return false;
 #ifdef POSIX_FADV_SEQUENTIAL
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
-  regular = S_ISREG(st.st_mode);
-  size = regular ? static_cast<size_t>(st.st_size) : 0;
+  regular_ = S_ISREG(st.st_mode);
+  regular_size_ = regular_ ? static_cast<size_t>(st.st_size) : 0;
   return true;
 }
 
@@ -88,12 +84,9 @@ void PieceBuffer::Reserve(size_t size) {
 }
 
 bool ForEachLogPiece(const std::string& path, const std::function<void(std::string_view)>& on_piece) {
-  int fd = -1;
-  bool regular = false;
-  size_t size = 0;
-  if (!OpenLog(path, fd, regular, size)) return false;
-  Descriptor closer(fd);
-  PieceReader reader(fd);
+  LogInput input;
+  if (!input.Open(path)) return false;
+  PieceReader reader(input.fd());
   PieceBuffer buffer;
   for (;;) {
     switch (reader.Next(buffer, buffer)) {

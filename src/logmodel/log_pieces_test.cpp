@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "logmodel/log_lines.h"
+#include "logmodel/test_folder.h"
 
 namespace fenrik {
 namespace {
@@ -36,25 +37,14 @@ std::vector<std::string> LinesOfPieces(const std::vector<std::string>& pieces, c
   return lines;
 }
 
-class LogPiecesTest : public ::testing::Test {
+class LogPiecesTest : public testing_support::TemporaryFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fenrik-pieces-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Write(const std::string& bytes) {
-    const std::string path = (dir_ / "log").string();
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
+  std::string Write(const std::string& bytes) { return TemporaryFolderTest::Write("log", bytes); }
   std::vector<std::string> FilePieces(const std::string& path, bool& ok) {
     std::vector<std::string> pieces;
     ok = ForEachLogPiece(path, [&](std::string_view piece) { pieces.emplace_back(piece); });
     return pieces;
   }
-  std::filesystem::path dir_;
 };
 
 // Texts whose line ends fall on and around the reader's buffer size (256 kB)

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "logmodel/count_mes_chars.h"
@@ -83,7 +84,7 @@ class MesListBuilder {
  private:
   void StartMessage(const MesHeaderFields& header) {
     pending_ = MessageRecord();
-    pending_.Number = StrToInt(header.number);
+    pending_.Number = Digits(header.number);  // the header's layout holds only digits there
     pending_.Id = header.id;
     pending_.Handle = header.handle;
     pending_.Title = header.title;
@@ -95,13 +96,36 @@ class MesListBuilder {
   // The date, the comment-to number and the counts of the date line; an
   // impossible date or a comment-to text that is no number ends the run.
   void ReadDateLine(std::string_view line) {
-    char text[kMesDateTimeSize];
-    GetMesDateTime(line, text);
-    pending_.PostedAt = WidenedMesDateTime(std::string_view(text, kMesDateTimeSize));
+    pending_.PostedAt = PostedAt(line);
     std::string_view comment_to = GetCommentTo(line);
     pending_.CommentTo = comment_to.empty() ? 0 : StrToInt(comment_to);
-    pending_.ParenNumber = StrToInt(line.substr(1, 2));
+    // " n" or "nn": a blank or a digit, then a digit.
+    pending_.ParenNumber = (line[1] == ' ' ? 0 : (line[1] - '0') * 10) + (line[2] - '0');
     pending_.CommentCount = GetCommentCount(line);
+  }
+
+  static int32_t Digits(std::string_view digits) {
+    int32_t value = 0;
+    for (char c : digits) value = value * 10 + (c - '0');
+    return value;
+  }
+
+  // The date line's date and time. Messages of one day follow each other, so
+  // the day's value is kept: a line of the same "yy/mm/dd" only adds its
+  // time. Anything else (a new day, a time that is no time) goes the full way.
+  DateTime PostedAt(std::string_view line) {
+    const std::string_view day = line.substr(7, 8);
+    const int hour = TwoDigits(line.data() + 16);
+    const int minute = TwoDigits(line.data() + 19);
+    if (have_day_ && day == std::string_view(day_, 8) && hour <= 23 && minute <= 59)
+      return DateTime::FromSeconds(day_start_ + hour * 3600 + minute * 60);
+    char text[kMesDateTimeSize];
+    GetMesDateTime(line, text);
+    const DateTime posted = WidenedMesDateTime(std::string_view(text, kMesDateTimeSize));
+    std::copy_n(day.data(), 8, day_);
+    day_start_ = posted.seconds() - hour * 3600 - minute * 60;
+    have_day_ = true;
+    return posted;
   }
 
   OnMessage& on_message_;
@@ -110,6 +134,9 @@ class MesListBuilder {
   MesHeaderFields header_;
   MessageRecord pending_;
   uint32_t char_count_ = 0;
+  bool have_day_ = false;
+  char day_[8] = {};
+  int64_t day_start_ = 0;
 };
 
 // Reserves room for the records a log of `bytes` usually holds (a message
@@ -160,27 +187,32 @@ void MakeMesList(MessageList& list, std::string_view log_text, bool delimiter_sw
   builder.Finish();
 }
 
+// Files from this size on are read ahead on a second thread, where allowed.
+constexpr size_t kReadAheadFrom = size_t{4} << 20;
+
 template <typename OnMessage>
-void ReadMessages(const std::string& path, std::string_view name, bool delimiter_switch, OnMessage& on_message) {
+void ReadMessages(const std::string& path, std::string_view name, bool delimiter_switch, bool read_ahead,
+                  OnMessage& on_message) {
   MesListBuilder builder(on_message, delimiter_switch);
   auto feed = [&](std::string_view piece, std::span<const ScannedLine> lines) {
     for (const ScannedLine& line : lines) builder.Line(piece.substr(line.begin, line.end - line.begin), line.chars);
   };
-  if (!ForEachScannedLogPiece(path, feed)) throw FenrikError(CannotOpenMessage(name));
+  const size_t threaded_from = read_ahead ? kReadAheadFrom : SIZE_MAX;
+  if (!ForEachScannedLogPiece(path, feed, threaded_from)) throw FenrikError(CannotOpenMessage(name));
   builder.Finish();
 }
 
 void MakeMesList(MessageList& list, const std::string& path, std::string_view name,
-                 bool delimiter_switch) {
+                 bool delimiter_switch, bool read_ahead) {
   struct stat st;
   if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ReserveFor(list, static_cast<size_t>(st.st_size));
   auto append = [&list](const MessageRecord& record) { list.push_back(record); };
-  ReadMessages(path, name, delimiter_switch, append);
+  ReadMessages(path, name, delimiter_switch, read_ahead, append);
 }
 
 void ForEachMessage(const std::string& path, std::string_view name, bool delimiter_switch,
-                    const std::function<void(const MessageRecord&)>& on_message) {
-  ReadMessages(path, name, delimiter_switch, on_message);
+                    const std::function<void(const MessageRecord&)>& on_message, bool read_ahead) {
+  ReadMessages(path, name, delimiter_switch, read_ahead, on_message);
 }
 
 }  // namespace fenrik

@@ -18,13 +18,15 @@ void MakeMesList(MessageList& list, std::string_view log_text, bool delimiter_sw
 
 // The same for a file: reads `path` first; a file that cannot be read ends the
 // run with "ﾌｧｲﾙ %s は開けません", `name` (the entry's text) in place of %s.
+// `read_ahead` lets a large file be read and scanned on a second thread
+// while this one makes the records.
 void MakeMesList(MessageList& list, const std::string& path, std::string_view name,
-                 bool delimiter_switch);
+                 bool delimiter_switch, bool read_ahead = true);
 
 // The same records one at a time, in file order, without keeping them: for
 // reports that only total them up. The record passed is valid during the call.
 void ForEachMessage(const std::string& path, std::string_view name, bool delimiter_switch,
-                    const std::function<void(const MessageRecord&)>& on_message);
+                    const std::function<void(const MessageRecord&)>& on_message, bool read_ahead = true);
 
 // Widens the two-digit year of a "yy/mm/dd hh:nn:ss" text (87-99 -> 19yy,
 // 00-86 -> 20yy) and reads it; ends the run with the date message when the

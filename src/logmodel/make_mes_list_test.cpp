@@ -135,10 +135,30 @@ TEST(MakeMesListTest, ImpossibleDateEndsTheRunKeepingEarlierRecords) {
   }
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].Number, 1);
+  // Alone, and after a message of the same day (whose date is remembered).
   for (const char* date : {"(12)   98/02/30 12:34", "(12)   98/04/01 24:00", "(12)   98/04/01 12:60"}) {
     MessageList other;
     EXPECT_THROW(MakeMesList(other, Join({Header(1, "AAA00001", "tt"), date}), false), FenrikError) << date;
+    EXPECT_THROW(MakeMesList(other, Join({Header(1, "AAA00001", "tt"), kDate, Header(2, "AAA00001", "tt"), date}),
+                             false),
+                 FenrikError)
+        << date;
   }
+}
+
+TEST(MakeMesListTest, DatesAndTimesOfMessagesOneAfterAnother) {
+  const MessageList list = Parse({Header(1, "AAA00001", "ta"), "( 1)   98/04/01 00:00", Header(2, "AAA00001", "tb"),
+                                  "( 2)   98/04/01 23:59", Header(3, "AAA00001", "tc"), "( 3)   98/04/02 00:01",
+                                  Header(4, "AAA00001", "td"), "(45)   01/04/02 00:01", Header(5, "AAA00001", "te"),
+                                  "( 5)   98/04/02 13:07"});
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_EQ(list[0].PostedAt, *DateTime::FromParts(1998, 4, 1, 0, 0));
+  EXPECT_EQ(list[1].PostedAt, *DateTime::FromParts(1998, 4, 1, 23, 59));
+  EXPECT_EQ(list[2].PostedAt, *DateTime::FromParts(1998, 4, 2, 0, 1));
+  EXPECT_EQ(list[3].PostedAt, *DateTime::FromParts(2001, 4, 2, 0, 1));
+  EXPECT_EQ(list[4].PostedAt, *DateTime::FromParts(1998, 4, 2, 13, 7));
+  EXPECT_EQ(list[3].ParenNumber, 45);
+  EXPECT_EQ(list[4].ParenNumber, 5);
 }
 
 TEST(MakeMesListTest, CommentToThatIsNotANumber) {

@@ -56,6 +56,7 @@ template <bool kWithBreaks>
 inline BlockMasks MasksOf128(const unsigned char* p) {
   BlockMasks m;
   const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+#pragma GCC unroll 4
   for (int part = 0; part < 4; ++part) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
     const __m128i f = _mm_xor_si128(v, flip);
@@ -112,25 +113,42 @@ inline uint64_t Bits256(__m256i v, int half) {
   return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(v))} << (32 * half);
 }
 
+// The single-class bytes from a table of each half of the byte: rows 3-5
+// and B-D whole, rows 2, 6 and A without their first byte, row 7 without its
+// last. Bit 1 of a row's entry stands for the whole row, 2 for the row
+// without its first byte, 4 for the row without its last; a column's entry
+// holds the bits whose part of the row it is in.
+inline __m256i SingleClass256(__m256i v) {
+  const __m256i rows = _mm256_setr_epi8(0, 0, 2, 1, 1, 1, 2, 4, 0, 0, 2, 1, 1, 1, 0, 0,  //
+                                        0, 0, 2, 1, 1, 1, 2, 4, 0, 0, 2, 1, 1, 1, 0, 0);
+  const __m256i columns = _mm256_setr_epi8(5, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 3,  //
+                                           5, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 3);
+  const __m256i low_nibble = _mm256_set1_epi8(0x0F);
+  const __m256i row = _mm256_and_si256(_mm256_srli_epi16(v, 4), low_nibble);
+  const __m256i column = _mm256_and_si256(v, low_nibble);
+  const __m256i both = _mm256_and_si256(_mm256_shuffle_epi8(rows, row), _mm256_shuffle_epi8(columns, column));
+  return _mm256_cmpeq_epi8(both, _mm256_setzero_si256());  // 0xFF where the byte is not single
+}
+
 inline BlockMasks MasksOf256(const unsigned char* p) {
   BlockMasks m;
   const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
+  uint64_t above20 = 0;
+  uint64_t not_single = 0;
+#pragma GCC unroll 2
   for (int half = 0; half < 2; ++half) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half));
     const __m256i f = _mm256_xor_si256(v, flip);
-    const __m256i above20 = UnsignedAbove256(f, 0x20);
-    const __m256i single = _mm256_or_si256(
-        _mm256_or_si256(_mm256_andnot_si256(UnsignedAbove256(f, 0x5F), above20),
-                        _mm256_andnot_si256(UnsignedAbove256(f, 0x7E), UnsignedAbove256(f, 0x60))),
-        _mm256_andnot_si256(UnsignedAbove256(f, 0xDF), UnsignedAbove256(f, 0xA0)));
-    m.single |= Bits256(single, half);
-    m.pair |= Bits256(_mm256_andnot_si256(single, above20), half);
+    not_single |= Bits256(SingleClass256(v), half);
+    above20 |= Bits256(UnsignedAbove256(f, 0x20), half);
     m.above81 |= Bits256(UnsignedAbove256(f, 0x81), half);
     m.is81 |= Bits256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0x81))), half);
     m.above40 |= Bits256(UnsignedAbove256(f, 0x40), half);
     m.cr |= Bits256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')), half);
     m.lf |= Bits256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')), half);
   }
+  m.single = ~not_single;
+  m.pair = above20 & not_single;
   return m;
 }
 #endif
@@ -148,12 +166,14 @@ inline size_t ScanBlocks(std::string_view text, std::vector<ScannedLine>& out, M
   //
   // First pass: for every line end (a CR, or an LF not after a CR), its
   // position in `end` and the count of counted bytes from the start of the
-  // text up to it in `begin`. Four entries are written for every block
+  // text up to it in `begin`. Two entries are written for every block
   // whether or not it has as many line ends (the count only moves by the
   // ends there are), so that the usual block costs no unpredictable branch.
   // Second pass: the entries become lines.
-  constexpr size_t kUnrolled = 4;
-  if (out.size() < size / 16 + 2 * kUnrolled) out.resize(size / 16 + 2 * kUnrolled);
+  constexpr size_t kUnrolled = 2;
+  // Room for lines of 48 bytes on average to begin with; it grows when a
+  // text has shorter ones.
+  if (out.size() < size / 48 + 2 * kUnrolled) out.resize(size / 48 + 2 * kUnrolled);
   ScannedLine* lines = out.data();
   size_t count = 0;
   uint64_t counted_before = 0;  // counted bytes before the block

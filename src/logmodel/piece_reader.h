@@ -15,23 +15,28 @@ namespace fenrik {
 // still in the processor's cache when its lines are worked on.
 inline constexpr size_t kPieceSize = size_t{1} << 18;
 
-class Descriptor {
+// A log opened for reading, closed with this object.
+class LogInput {
  public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
+  LogInput() = default;
+  LogInput(const LogInput&) = delete;
+  LogInput& operator=(const LogInput&) = delete;
+  ~LogInput() {
     if (fd_ >= 0) ::close(fd_);
   }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
+
+  // False for a missing file, a folder, no permission.
+  bool Open(const std::string& path);
+  int fd() const { return fd_; }
+  // The size of a regular file; 0 for a pipe and the like.
+  size_t regular_size() const { return regular_size_; }
+  bool regular() const { return regular_; }
 
  private:
-  int fd_;
+  int fd_ = -1;
+  bool regular_ = false;
+  size_t regular_size_ = 0;
 };
-
-// Opens a log for reading: false for a missing file, a folder, no
-// permission. `size` is the size of a regular file (`regular`), else 0.
-bool OpenLog(const std::string& path, int& fd, bool& regular, size_t& size);
 
 struct PieceBuffer {
   std::unique_ptr<char[]> data;

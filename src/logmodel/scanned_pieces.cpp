@@ -126,13 +126,10 @@ class ScanAhead {
 }  // namespace
 
 bool ForEachScannedLogPiece(const std::string& path, const ScannedPieceFn& on_piece, size_t threaded_from) {
-  int fd = -1;
-  bool regular = false;
-  size_t size = 0;
-  if (!OpenLog(path, fd, regular, size)) return false;
-  Descriptor closer(fd);
-  PieceReader reader(fd);
-  if (!regular || size < threaded_from) return ScanOnThisThread(reader, on_piece);
+  LogInput input;
+  if (!input.Open(path)) return false;
+  PieceReader reader(input.fd());
+  if (!input.regular() || input.regular_size() < threaded_from) return ScanOnThisThread(reader, on_piece);
   ScanAhead ahead(reader);
   return ahead.Run(on_piece);
 }

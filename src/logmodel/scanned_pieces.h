@@ -20,7 +20,6 @@ using ScannedPieceFn = std::function<void(std::string_view piece, std::span<cons
 // read and scanned on the calling thread. Returns false when the file cannot
 // be opened or a read fails; exceptions of `on_piece` pass through (the
 // second thread is stopped first).
-bool ForEachScannedLogPiece(const std::string& path, const ScannedPieceFn& on_piece,
-                            size_t threaded_from = size_t{4} << 20);
+bool ForEachScannedLogPiece(const std::string& path, const ScannedPieceFn& on_piece, size_t threaded_from);
 
 }  // namespace fenrik

@@ -12,6 +12,8 @@
 
 #include "logmodel/count_mes_chars.h"
 #include "logmodel/log_lines.h"
+#include "logmodel/test_folder.h"
+#include "logmodel/test_random.h"
 
 namespace fenrik {
 namespace {
@@ -28,20 +30,9 @@ std::vector<Line> Expected(const std::string& text) {
   return lines;
 }
 
-class ScannedPiecesTest : public ::testing::Test {
+class ScannedPiecesTest : public testing_support::TemporaryFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fenrik-scanned-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Write(const std::string& bytes) {
-    const std::string path = (dir_ / "log").string();
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
-  std::filesystem::path dir_;
+  std::string Write(const std::string& bytes) { return TemporaryFolderTest::Write("log", bytes); }
 };
 
 // Some megabytes of lines of every length, a CR LF wherever a read may end,
@@ -50,11 +41,9 @@ class ScannedPiecesTest : public ::testing::Test {
 // counts are those of the whole text.
 TEST_F(ScannedPiecesTest, LinesOfAllPiecesAreTheLinesOfTheFile) {
   std::string text;
-  uint64_t x = 0x9E3779B97F4A7C15ull;
+  testing_support::TestRandom next(0x9E3779B97F4A7C15ull);
   while (text.size() < (size_t{5} << 20)) {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
+    const uint64_t x = next();
     const size_t length = x % 97 == 0 ? 700000 : x % 300;
     text.append(length, x % 3 == 0 ? '\x88' : 'a');
     text += x % 5 == 0 ? "\r" : x % 5 == 1 ? "\n" : "\r\n";

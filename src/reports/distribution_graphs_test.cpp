@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reports/report_test_sink.h"
+#include "logmodel/test_random.h"
 
 namespace fenrik {
 namespace {
@@ -162,13 +163,7 @@ TEST(DistributionGraphsTest, DatePeriodIncludesTheWholeLastDay) {
 // Totals kept per file and merged, and messages out of date order (the
 // tally remembers the last day), draw the graphs of the whole list.
 TEST(GraphTallyTest, MergedTalliesDrawTheGraphsOfTheWholeList) {
-  uint64_t x = 0xDA942042E4DD58B5ull;
-  auto next = [&x]() {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
-    return x;
-  };
+  testing_support::TestRandom next(0xDA942042E4DD58B5ull);
   MessageList messages;
   for (int i = 0; i < 3000; ++i) {
     // Mostly runs of the same day, now and then a jump back or across years.

@@ -14,6 +14,8 @@ size_t TickedFileCount(const RunContext& run) {
   return count;
 }
 
+bool ReadAheadFor(const RunContext& run) { return run.jobs > 1 && TickedFileCount(run) < 2; }
+
 void ForEachTickedFile(const RunContext& run, ReportSink& sink,
                        const std::function<void(const LogFileEntry&, ReportSink&)>& report_file) {
   std::vector<const LogFileEntry*> ticked;

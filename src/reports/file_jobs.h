@@ -12,6 +12,11 @@ namespace fenrik {
 // The number of ticked entries of `run.files`.
 size_t TickedFileCount(const RunContext& run);
 
+// Whether a report may read a large file ahead on a second thread: when the
+// run may use more than one thread and does not spread its files over
+// threads already (a single ticked file). With jobs 1 a run uses one thread.
+bool ReadAheadFor(const RunContext& run);
+
 // Calls report_file(entry, sink) for every ticked entry of `run.files`, in
 // list order. With run.jobs > 1 and at least two ticked entries the files are
 // reported on up to run.jobs worker threads, each into a sink of its own that

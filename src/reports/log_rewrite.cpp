@@ -2,17 +2,26 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "logmodel/atomic_file.h"
 #include "logmodel/forum_log_line.h"
 #include "logmodel/int_text.h"
 #include "logmodel/log_file.h"
-#include "logmodel/log_lines.h"
+#include "logmodel/log_pieces.h"
 #include "logmodel/make_mes_list.h"
-#include "logmodel/text_format.h"
+#include "logmodel/messages.h"
 
 namespace fenrik {
 namespace {
@@ -62,114 +71,497 @@ void DescribeRun(const ProcessingSettings& settings, ReportSink& sink) {
   sink.AppendLine("ログを加工して出力します...");
 }
 
-// The first output line: the first two-digit-year forum header of the log
-// (or a four-digit-year one that is the very first line) with the run's date
-// in place of the capture date. False when the log has none.
-bool FirstOutputLine(std::string_view text, DateTime now, std::string& out) {
-  size_t pos = 0;
-  const size_t size = text.size();
-  for (bool first = true; pos < size; first = false) {
-    const size_t end = FindLineBreak(text, pos);
-    const std::string_view line = text.substr(pos, end - pos);
-    if (IsForumHeaderYY(line)) {
-      out.assign(line.substr(0, line.size() - 10));
-      AppendDateTime(out, "yy/mm/dd", now);
-      out += " -";
-      return true;
-    }
-    if (first && IsForumHeaderYYYY(line)) {
-      out.assign(line.substr(0, line.size() - 12));
-      AppendDateTime(out, "yyyy/mm/dd", now);
-      out += " -";
-      return true;
-    }
-    if (end == size) break;
-    pos = end + 1;
-    if (text[end] == '\r' && pos < size && text[pos] == '\n') ++pos;
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+#if defined(__SSE2__)
+// Blocks of 64 bytes whose masks are made at a time.
+constexpr size_t kMaskBlocks = 64;
+
+// Sets bit j of masks[k] when byte j of the k-th 64-byte block from `p` is at
+// or below 0x1A. Built once more for processors with AVX2, which do a block
+// in half the steps; the right one is picked when the program starts.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target("avx2"))) void LowByteMasks(const char* p, size_t blocks, uint64_t* masks) {
+  const __m256i limit = _mm256_set1_epi8(0x1A);
+  for (size_t k = 0; k < blocks; ++k, p += 64) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const uint32_t low_bits =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(low, limit), low)));
+    const uint32_t high_bits =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(high, limit), high)));
+    masks[k] = low_bits | uint64_t{high_bits} << 32;
   }
-  return false;
+}
+__attribute__((target("default")))
+#endif
+void LowByteMasks(const char* p, size_t blocks, uint64_t* masks) {
+  const __m128i limit = _mm_set1_epi8(0x1A);
+  const auto bits = [limit](const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, limit), v)))};
+  };
+  for (size_t k = 0; k < blocks; ++k, p += 64)
+    masks[k] = bits(p) | bits(p + 16) << 16 | bits(p + 32) << 32 | bits(p + 48) << 48;
+}
+#endif
+
+// Calls `on_line(begin, end, next, low)` for every line of `text` (the lines
+// of ForEachLine): the line is text[begin, end), its line end takes the bytes
+// up to `next`, and `low` tells whether the line holds a byte at or below
+// 0x1A other than its line end (a TAB, EOF or backspace, which the log holds
+// few of). The line ends are among those bytes too, so the lines are found
+// a block of 64 bytes at a time.
+template <typename OnLine>
+inline void ForEachTextLine(std::string_view text, OnLine&& on_line) {
+  const char* p = text.data();
+  const size_t size = text.size();
+  size_t begin = 0;
+  bool low = false;
+  // The byte at `at`, one of the low ones; returns true when it was a CR
+  // followed by an LF, whose bit the caller may skip.
+  const auto at_low = [&](size_t at) {
+    const char c = p[at];
+    if (c == '\r') {
+      const bool lf = at + 1 < size && p[at + 1] == '\n';
+      const size_t next = at + (lf ? 2 : 1);
+      on_line(begin, at, next, low);
+      begin = next;
+      low = false;
+      return lf;
+    }
+    if (c == '\n') {
+      if (at >= begin) {  // else the LF of a CR LF
+        on_line(begin, at, at + 1, low);
+        begin = at + 1;
+        low = false;
+      }
+    } else {
+      low = true;
+    }
+    return false;
+  };
+  size_t i = 0;
+#if defined(__SSE2__)
+  uint64_t masks[kMaskBlocks];
+  while (i + 64 <= size) {
+    const size_t blocks = std::min(kMaskBlocks, (size - i) / 64);
+    LowByteMasks(p + i, blocks, masks);
+    for (size_t k = 0; k < blocks; ++k, i += 64) {
+      uint64_t bits = masks[k];
+      while (bits != 0) {
+        const unsigned bit = static_cast<unsigned>(__builtin_ctzll(bits));
+        bits &= bits - 1;
+        if (at_low(i + bit)) bits &= ~(uint64_t{2} << bit);  // the LF is done (none past bit 63)
+      }
+    }
+  }
+#endif
+  for (; i < size; ++i)
+    if (static_cast<unsigned char>(p[i]) <= 0x1A && at_low(i)) ++i;
+  if (begin < size) on_line(begin, size, size, low);
 }
 
-bool IsHeaderLine(std::string_view line) { return IsMesHeader5(line) || IsMesHeader3(line); }
-
-// Rewrites and writes one message at a time (`LogOutMain`).
-class MessageRewriter {
+// Calls `on_piece` for consecutive pieces of whole lines of the input (see
+// ForEachLogPiece). A regular file is read piece by piece, so that it can be
+// read twice without holding it; anything else (a pipe, a device) is read
+// once into memory.
+class InputPieces {
  public:
-  MessageRewriter(const ProcessingSettings& settings, const MessageList& list, AtomicFileWriter& out)
-      : settings_(settings), out_(out) {
-    if (settings.RecountComments) {
-      // The recounted count of the first record of each number.
-      counts_.reserve(list.size());
-      for (const MessageRecord& record : list) counts_.try_emplace(record.Number, record.CommentCount);
-    }
-    from_ = settings.StartDate.Date();
-    to_ = settings.EndDate.Date().AddDays(1);
-    line_.reserve(4096);
+  explicit InputPieces(const FileName& file) : file_(file) {
+    struct stat st;
+    if (::stat(file.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      whole_ = LogFile::Read(file.path, file.text);
   }
 
-  void WriteLine(std::string_view line) {
-    out_.Write(line);
-    out_.Write(kLineEnd);
-  }
-
-  void LogOutMain(std::string_view header, std::string_view date_line,
-                  const std::vector<std::string_view>& body) {
-    MesHeaderFields fields;
-    const bool five = GetMesHeader5(header, fields);
-    if (!five) GetMesHeader3(header, fields);
-    const int32_t number = StrToInt(fields.number);
-
-    char date_text[kMesDateTimeSize];
-    GetMesDateTime(date_line, date_text);
-    const DateTime posted = WidenedMesDateTime(std::string_view(date_text, kMesDateTimeSize));
-
-    if (settings_.PeriodKind == 0) {
-      if (number < StrToInt(settings_.StartNumberText) || number > StrToInt(settings_.EndNumberText))
-        return;
-    } else if (posted < from_ || !(posted < to_)) {
-      return;
-    }
-    if (settings_.SkipDeleted && (IsAuthorDeletedTitle(fields.title) || fields.id == kDeletedMarker))
-      return;
-
-    if (settings_.AlignLastNumber) {
-      if (five) {
-        line_.assign(header.substr(0, 6));
-        line_.append(settings_.LastNumberText);
-        line_.append(header.substr(11));
-      } else {
-        const int32_t value = StrToInt(settings_.LastNumberText);
-        line_.assign(header.substr(0, 4));
-        if (value >= 1 && value <= 999) {
-          line_.push_back(static_cast<char>('0' + value / 100));
-          line_.push_back(static_cast<char>('0' + value / 10 % 10));
-          line_.push_back(static_cast<char>('0' + value % 10));
-        } else {
-          line_.append("999");
-        }
-        line_.append(header.substr(7));
-      }
-      WriteLine(line_);
-    } else {
-      WriteLine(header);
-    }
-
-    WriteLine(RecountedDateLine(date_line, number));
-
-    for (std::string_view line : body) {
-      const std::string_view cleaned = CleanBodyLine(line);
-      if (settings_.ForumHeaders == 1 && IsForumHeaderYY(cleaned)) continue;
-      WriteLine(cleaned);
+  template <typename OnPiece>
+  void ForEach(OnPiece&& on_piece) const {
+    if (whole_) {
+      ForEachTextPiece(whole_->bytes(), on_piece);
+    } else if (!ForEachLogPiece(file_.path, on_piece)) {
+      throw FenrikError(CannotOpenMessage(file_.text));
     }
   }
 
  private:
+  const FileName& file_;
+  std::optional<LogFile> whole_;
+};
+
+// What the rewrite needs of the message list: for every message number, the
+// recounted comment count of the first message of that number (the count
+// CommentReCount gives it). Filled in list order.
+class CommentTally {
+ public:
+  // Message numbers have at most five digits.
+  static constexpr int32_t kNumbers = 100000;
+
+  CommentTally() : tally_(kNumbers, 0) {}
+
+  void Add(int32_t number, int32_t comment_to) {
+    // The message's own comment-to comes first: a message commenting on its
+    // own number does not count for itself.
+    if (comment_to >= 0 && comment_to < kNumbers && tally_[comment_to] != 0) ++tally_[comment_to];
+    if (tally_[number] == 0) tally_[number] = 1;
+  }
+
+  // 0 for a number no message of the list has.
+  int32_t CountOf(int32_t number) const { return tally_[number] == 0 ? 0 : tally_[number] - 1; }
+
+ private:
+  std::vector<int32_t> tally_;  // per number: 0 none seen yet, else 1 + the comments on its first message
+};
+
+// Reads the date-time of date lines as WidenedMesDateTime does, ending the
+// run on an impossible one as it does, and remembers the last day read: most
+// messages stand on the same day as the one before, and their time of day
+// is only added.
+class DateLineTimes {
+ public:
+  DateTime Read(std::string_view date_line) {
+    // Columns 8-15 hold "yy/mm/dd" and 17-21 "hh:nn", digits where digits
+    // stand (a date line's shape).
+    const char* p = date_line.data();
+    const int hour = (p[16] - '0') * 10 + (p[17] - '0');
+    const int minute = (p[19] - '0') * 10 + (p[20] - '0');
+    if (has_day_ && hour <= 23 && minute <= 59 && std::memcmp(p + 7, day_text_, sizeof day_text_) == 0)
+      return DateTime::FromSeconds(day_.seconds() + hour * 3600 + minute * 60);
+    char text[kMesDateTimeSize];
+    GetMesDateTime(date_line, text);
+    const DateTime posted = WidenedMesDateTime(std::string_view(text, kMesDateTimeSize));
+    std::memcpy(day_text_, p + 7, sizeof day_text_);
+    day_ = posted.Date();
+    has_day_ = true;
+    return posted;
+  }
+
+ private:
+  bool has_day_ = false;
+  char day_text_[8] = {};  // "yy/mm/dd" of the last day read
+  DateTime day_;           // its midnight
+};
+
+// The first pass over the log: the messages as MakeMesList finds them, with
+// its checks (an impossible date or a comment-to that is no number ends the
+// run before anything is written) but without counting characters, feeding
+// the comment tally; and the first output line, the first two-digit-year
+// forum header of the log (or a four-digit-year one that is the very first
+// line) with the run's date in place of the capture date.
+class ListPass {
+ public:
+  ListPass(bool delimiter_switch, DateTime now, CommentTally* tally)
+      : delimiter_switch_(delimiter_switch), now_(now), tally_(tally) {}
+
+  void Piece(std::string_view piece) {
+    const char* p = piece.data();
+    ForEachTextLine(piece, [&](size_t begin, size_t end, size_t, bool) {
+      // Most lines of a log are body text that begins with none of the bytes
+      // that begin a header, a forum header or a delimiter line.
+      if (state_ == 2 && begin < end && !MayMatter(p[begin])) return;
+      Line(std::string_view(p + begin, end - begin));
+    });
+  }
+
+  // False when the log has no forum header for the first line.
+  bool FirstOutputLine(std::string& out) const {
+    out = first_line_;
+    return has_first_line_;
+  }
+
+ private:
+  static bool MayMatter(char first) { return first == '-' || first == ' ' || IsDigit(first); }
+
+  void Line(std::string_view line) {
+    if (IsForumHeaderYY(line)) {
+      if (!has_first_line_) {
+        first_line_.assign(line.substr(0, line.size() - 10));
+        AppendDateTime(first_line_, "yy/mm/dd", now_);
+        first_line_ += " -";
+        has_first_line_ = true;
+      }
+      first_ = false;
+      return;
+    }
+    if (first_) {
+      first_ = false;
+      if (IsForumHeaderYYYY(line)) {
+        first_line_.assign(line.substr(0, line.size() - 12));
+        AppendDateTime(first_line_, "yyyy/mm/dd", now_);
+        first_line_ += " -";
+        has_first_line_ = true;
+      }
+    }
+    switch (state_) {
+      case 0:
+        StartMessage(line);
+        break;
+      case 1:
+        if (IsMesDateLine(line)) {
+          ReadDateLine(line);
+          state_ = 2;
+        } else {
+          state_ = 0;  // the header without its date line is dropped, and so is this line
+        }
+        break;
+      default:
+        if (!StartMessage(line) && delimiter_switch_ && line.size() >= 2 && line[0] == ' ' && line[1] == '\b')
+          state_ = 0;
+        break;
+    }
+  }
+
+  // A header begins a message.
+  bool StartMessage(std::string_view line) {
+    size_t digits = 0;
+    if (IsMesHeader5(line))
+      digits = 5;
+    else if (IsMesHeader3(line))
+      digits = 3;
+    else
+      return false;
+    number_ = 0;
+    for (size_t i = 0; i < digits; ++i) number_ = number_ * 10 + (line[i] - '0');
+    state_ = 1;
+    return true;
+  }
+
+  // The checks of the date line, in the list builder's order.
+  void ReadDateLine(std::string_view line) {
+    times_.Read(line);
+    const std::string_view comment_to = GetCommentTo(line);
+    const int32_t to = comment_to.empty() ? 0 : StrToInt(comment_to);
+    if (tally_) tally_->Add(number_, to);
+  }
+
+  const bool delimiter_switch_;
+  const DateTime now_;
+  CommentTally* const tally_;  // null when the counts are not recounted
+  int state_ = 0;              // 0 seeking a header, 1 header read, 2 collecting the body
+  int32_t number_ = 0;         // of the message being read
+  DateLineTimes times_;
+  bool first_ = true;          // no line seen yet
+  bool has_first_line_ = false;
+  std::string first_line_;
+};
+
+// Collects the output in blocks, so that the file is written in few calls;
+// large blocks go to the file without a copy.
+class OutputBlocks {
+ public:
+  explicit OutputBlocks(AtomicFileWriter& out) : out_(out), data_(new char[kSize]) {}
+
+  void Append(std::string_view bytes) {
+    if (bytes.size() > kSize - used_) {
+      Flush();
+      if (bytes.size() >= kDirectFrom) {
+        out_.Write(bytes);
+        return;
+      }
+    }
+    std::memcpy(data_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
+
+  // A line and the line end.
+  void AppendLine(std::string_view line) {
+    if (line.size() + 2 <= kSize - used_) {
+      char* p = data_.get() + used_;
+      std::memcpy(p, line.data(), line.size());
+      p[line.size()] = '\r';
+      p[line.size() + 1] = '\n';
+      used_ += line.size() + 2;
+      return;
+    }
+    Append(line);
+    Append(kLineEnd);
+  }
+
+  void Flush() {
+    if (used_ > 0) out_.Write(std::string_view(data_.get(), used_));
+    used_ = 0;
+  }
+
+ private:
+  static constexpr size_t kSize = size_t{1} << 18;
+  static constexpr size_t kDirectFrom = size_t{1} << 16;
+
+  AtomicFileWriter& out_;
+  std::unique_ptr<char[]> data_;
+  size_t used_ = 0;
+};
+
+// The second pass: cuts the log into messages (a header, its date line, the
+// body up to the next header) and writes those that pass the period and the
+// deleted-message check, rewritten (`LogOutMain`). Whether a message is
+// written is known from its header and date line, so its body lines go out
+// as they come: nothing outlives the piece it was read in but the header.
+// Body lines that the options leave as they are and that end with CR LF are
+// copied in runs, straight from the piece.
+class RewritePass {
+ public:
+  RewritePass(const ProcessingSettings& settings, const CommentTally* tally, OutputBlocks& out)
+      : settings_(settings),
+        tally_(tally),
+        out_(out),
+        removing_(settings.RemoveEof || settings.RemoveTabs || settings.RemoveDelimiters),
+        start_number_(TryStrToInt(settings.StartNumberText)),
+        end_number_(TryStrToInt(settings.EndNumberText)),
+        last_number_(TryStrToInt(settings.LastNumberText)) {
+    from_ = settings.StartDate.Date();
+    to_ = settings.EndDate.Date().AddDays(1);
+    header_copy_.reserve(256);
+    line_.reserve(4096);
+  }
+
+  void Piece(std::string_view piece) {
+    piece_ = piece;
+    run_ = 0;
+    const char* p = piece.data();
+    ForEachTextLine(piece, [&](size_t begin, size_t end, size_t next, bool low) {
+      // Most lines are body lines of a written message that stay in the run:
+      // they end with CR LF, begin with none of the bytes that begin a header
+      // or a forum header, and end with no blank; the others are looked at.
+      if (in_run_ && next == end + 2 && !low &&
+          (begin == end ||
+           (!IsDigit(p[begin]) && p[begin] != '-' && static_cast<unsigned char>(p[end - 1]) > 0x20)))
+        return;
+      Line(begin, end, next, low);
+    });
+    if (state_ == State::InMessage && writing_) CopyRun(piece.size());
+    // A header whose date line comes in the next piece outlives this one.
+    if (state_ == State::HaveHeader) {
+      header_copy_.assign(header_);
+      header_ = header_copy_;
+    }
+  }
+
+ private:
+  enum class State { Seeking, HaveHeader, InMessage };
+
+  void Line(size_t begin, size_t end, size_t next, bool low) {
+    LineOf(begin, end, next, low);
+    in_run_ = state_ == State::InMessage && writing_;
+  }
+
+  void LineOf(size_t begin, size_t end, size_t next, bool low) {
+    const std::string_view line(piece_.data() + begin, end - begin);
+    switch (state_) {
+      case State::Seeking:
+        if (ReadHeader(line)) state_ = State::HaveHeader;
+        break;
+      case State::HaveHeader:
+        if (IsMesDateLine(line)) {
+          StartMessage(line);
+          run_ = next;
+          state_ = State::InMessage;
+        } else {
+          state_ = State::Seeking;  // the header goes, and so does this line
+        }
+        break;
+      case State::InMessage: {
+        const char c = line.empty() ? '\0' : line[0];
+        if (IsDigit(c) && ReadHeader(line)) {
+          if (writing_) CopyRun(begin);
+          state_ = State::HaveHeader;
+          break;
+        }
+        if (!writing_) break;
+        // A line the options leave as it is, ending with CR LF, stays in the run.
+        if (next == end + 2 && !(low && removing_) &&
+            !(settings_.TrimLineEnds && !line.empty() && static_cast<unsigned char>(line.back()) <= 0x20) &&
+            !(c == '-' && settings_.ForumHeaders == 1 && IsForumHeaderYY(line)))
+          break;
+        CopyRun(begin);
+        const std::string_view cleaned = CleanBodyLine(line, low);
+        if (!(settings_.ForumHeaders == 1 && IsForumHeaderYY(cleaned))) out_.AppendLine(cleaned);
+        run_ = next;
+        break;
+      }
+    }
+  }
+
+  // Writes the run of unchanged lines up to `upto` of the piece.
+  void CopyRun(size_t upto) {
+    if (upto > run_) out_.Append(piece_.substr(run_, upto - run_));
+    run_ = upto;
+  }
+
+  // Keeps a header line and its fields; false when the line is none.
+  bool ReadHeader(std::string_view line) {
+    MesHeaderFields fields;
+    if (GetMesHeader5(line, fields))
+      five_ = true;
+    else if (GetMesHeader3(line, fields))
+      five_ = false;
+    else
+      return false;
+    header_ = line;
+    number_ = 0;
+    for (char digit : fields.number) number_ = number_ * 10 + (digit - '0');
+    id_at_ = static_cast<size_t>(fields.id.data() - line.data());
+    title_at_ = static_cast<size_t>(fields.title.data() - line.data());
+    return true;
+  }
+
+  // The checks and the rewritten header and date line of a message; decides
+  // whether its body is written.
+  void StartMessage(std::string_view date_line) {
+    const std::string_view header = header_;
+    const bool five = five_;
+    const int32_t number = number_;
+    const DateTime posted = times_.Read(date_line);
+
+    writing_ = false;
+    if (settings_.PeriodKind == 0) {
+      if (number < Number(start_number_, settings_.StartNumberText) ||
+          number > Number(end_number_, settings_.EndNumberText))
+        return;
+    } else if (posted < from_ || !(posted < to_)) {
+      return;
+    }
+    if (settings_.SkipDeleted && (IsAuthorDeletedTitle(header.substr(title_at_)) ||
+                                  header.substr(id_at_, kDeletedMarker.size()) == kDeletedMarker))
+      return;
+    writing_ = true;
+
+    out_.AppendLine(settings_.AlignLastNumber ? AlignedHeader(header, five) : header);
+    out_.AppendLine(RecountedDateLine(date_line, number));
+  }
+
+  // The header with the last-number field set to the chosen number.
+  std::string_view AlignedHeader(std::string_view header, bool five) {
+    if (five) {
+      if (header.substr(6, 5) == settings_.LastNumberText) return header;  // aligned already
+      line_.assign(header.substr(0, 6));
+      line_.append(settings_.LastNumberText);
+      line_.append(header.substr(11));
+      return line_;
+    }
+    const int32_t value = Number(last_number_, settings_.LastNumberText);
+    line_.assign(header.substr(0, 4));
+    if (value >= 1 && value <= 999) {
+      line_.push_back(static_cast<char>('0' + value / 100));
+      line_.push_back(static_cast<char>('0' + value / 10 % 10));
+      line_.push_back(static_cast<char>('0' + value % 10));
+    } else {
+      line_.append("999");
+    }
+    line_.append(header.substr(7));
+    return line_;
+  }
+
+  // A number of the settings, read once; one that is no number ends the run
+  // where it is first needed.
+  static int32_t Number(const std::optional<int32_t>& read, const std::string& text) {
+    return read ? *read : StrToInt(text);
+  }
+
   // The date line with the recounted comment count, for the three standard
   // lengths; any other line as it is.
   std::string_view RecountedDateLine(std::string_view date_line, int32_t number) {
-    if (!settings_.RecountComments) return date_line;
-    auto found = counts_.find(number);
-    if (found == counts_.end() || found->second == 0) return date_line;
+    if (tally_ == nullptr) return date_line;
+    const int32_t count = tally_->CountOf(number);
+    if (count == 0) return date_line;
     line_.assign(date_line);
     switch (date_line.size()) {
       case 21:
@@ -185,19 +577,18 @@ class MessageRewriter {
       default:
         return date_line;
     }
-    AppendFormat(line_, "%d", {found->second});
+    char digits[16];
+    line_.append(digits, std::to_chars(digits, digits + sizeof digits, count).ptr);
     return line_;
   }
 
   // The body clean-ups in their fixed order: line ends, EOF, TAB, delimiters.
-  std::string_view CleanBodyLine(std::string_view line) {
+  // `low`: the line holds a byte at or below 0x1A, as the three removed bytes
+  // are; most lines hold none.
+  std::string_view CleanBodyLine(std::string_view line, bool low) {
     if (settings_.TrimLineEnds)
       while (!line.empty() && static_cast<unsigned char>(line.back()) <= 0x20) line.remove_suffix(1);
-    if (!settings_.RemoveEof && !settings_.RemoveTabs && !settings_.RemoveDelimiters) return line;
-    // Most lines hold none of the three control bytes (all below 0x1B).
-    bool any_control = false;
-    for (char c : line) any_control |= static_cast<unsigned char>(c) <= 0x1A;
-    if (!any_control) return line;
+    if (!removing_ || !low) return line;
     // One pass: the EOF and TAB bytes are dropped before the delimiter step
     // sees the line, and a blank followed by a backspace cancels out as it
     // would by deleting pairs from the start again and again (the result of
@@ -219,11 +610,27 @@ class MessageRewriter {
   }
 
   const ProcessingSettings& settings_;
-  AtomicFileWriter& out_;
-  std::unordered_map<int32_t, int32_t> counts_;
+  const CommentTally* const tally_;  // null when the counts are not recounted
+  OutputBlocks& out_;
+  const bool removing_;  // one of the byte removals is chosen
+  const std::optional<int32_t> start_number_;
+  const std::optional<int32_t> end_number_;
+  const std::optional<int32_t> last_number_;
   DateTime from_;
   DateTime to_;
-  std::string line_;  // the line being built, reused
+  State state_ = State::Seeking;
+  bool writing_ = false;    // the current message passed the checks
+  bool in_run_ = false;     // a body line of a written message comes next
+  std::string_view piece_;  // the piece being read
+  size_t run_ = 0;          // where the run of unchanged lines not yet written begins in the piece
+  std::string_view header_;  // the last header, in the piece or in `header_copy_`
+  std::string header_copy_;  // a header kept from an earlier piece than its date line
+  bool five_ = false;       // its layout has five-digit numbers
+  int32_t number_ = 0;      // its number
+  size_t id_at_ = 0;        // where its ID and its title begin
+  size_t title_at_ = 0;
+  DateLineTimes times_;
+  std::string line_;        // the line being built, reused
 };
 
 }  // namespace
@@ -246,55 +653,22 @@ void LogOut(const ProcessingSettings& settings, DateTime now, bool delimiter_swi
   CheckFileNames(settings);
   DescribeRun(settings, sink);
 
-  // One read of the input serves both the message list and the rewrite.
-  const LogFile input = LogFile::Read(settings.InputFile.path, settings.InputFile.text);
-  const std::string_view text = input.bytes();
-  MessageList list;
-  MakeMesList(list, text, delimiter_switch);
-  CommentReCount(list);
-
+  // The log is read twice, a piece at a time: once for the message list's
+  // checks, the comment counts and the first line, once for the rewrite.
+  const InputPieces input(settings.InputFile);
+  std::optional<CommentTally> tally;
+  if (settings.RecountComments) tally.emplace();
+  ListPass list_pass(delimiter_switch, now, tally ? &*tally : nullptr);
+  input.ForEach([&](std::string_view piece) { list_pass.Piece(piece); });
   std::string first_line;
-  const bool has_first_line = FirstOutputLine(text, now, first_line);
+  const bool has_first_line = list_pass.FirstOutputLine(first_line);
 
   AtomicFileWriter out(settings.OutputFile.path, settings.OutputFile.text);
-  MessageRewriter rewriter(settings, list, out);
-  if (has_first_line) rewriter.WriteLine(first_line);
-
-  enum class State { Seeking, HaveHeader, InMessage } state = State::Seeking;
-  std::string_view header;
-  std::string_view date_line;
-  std::vector<std::string_view> body;
-  ForEachLine(text, [&](std::string_view line) {
-    switch (state) {
-      case State::Seeking:
-        if (IsHeaderLine(line)) {
-          header = line;
-          state = State::HaveHeader;
-        }
-        break;
-      case State::HaveHeader:
-        if (IsMesDateLine(line)) {
-          date_line = line;
-          body.clear();
-          state = State::InMessage;
-        } else {
-          state = State::Seeking;  // the header goes, and so does this line
-        }
-        break;
-      case State::InMessage:
-        if (IsHeaderLine(line)) {
-          rewriter.LogOutMain(header, date_line, body);
-          header = line;
-          date_line = {};
-          body.clear();
-          state = State::HaveHeader;
-        } else {
-          body.push_back(line);
-        }
-        break;
-    }
-  });
-  if (state == State::InMessage) rewriter.LogOutMain(header, date_line, body);
+  OutputBlocks blocks(out);
+  if (has_first_line) blocks.AppendLine(first_line);
+  RewritePass rewrite(settings, tally ? &*tally : nullptr, blocks);
+  input.ForEach([&](std::string_view piece) { rewrite.Piece(piece); });
+  blocks.Flush();
 
   out.Commit();
   sink.AppendLine("");

@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "logmodel/messages.h"
@@ -549,6 +550,100 @@ TEST_F(LogRewriteTest, LineEndsOfAnyKindBecomeCrLf) {
                           "二";  // LF CR is two line ends; no end after the last line
   EXPECT_EQ(Rewrite(log, Settings()),
             Log({Header5("00001", "題名"), DateLine("98/04/01 12:00"), "一", "", "二"}));
+}
+
+// ---- logs read in pieces ------------------------------------------------------------
+
+// A log with a little of everything: both header layouts, the three date line
+// shapes, comments before and after their message, a deleted message, a
+// forum header among the body lines, bytes the clean-ups remove, trailing
+// blanks, a delimiter line and every kind of line end.
+std::string MixedLog() {
+  return Log({"- FSAMPLE MES(3):雑談 98/04/01 -", Header5("00001", "題名"), DateLine("98/04/01 12:00"),
+              "本文\tの一行目 ", " \b消える区切り", "- FSAMPLE MES(3):雑談 98/04/01 -",
+              Header3("002", "三桁", "XYZ12345", "045"), DateLine("98/04/01 12:01", CommentTo("00001")),
+              "\x1a" "EOF付き", Header5("00003", "発言者削除"), DateLine("98/04/01 12:02", CommentTo("00001")),
+              "消える本文", Header5("00004", "Re: 題名"),
+              DateLine("98/04/01 12:03", CommentTo("00001") + "  コメント数："), "末尾に空白   "}) +
+         Header5("00005", "改行いろいろ") + "\n" + DateLine("98/04/02 00:00", CommentTo("00004")) + "\r" +
+         "一行目" + "\n\r" + "二行目\r\n" + Header5("00006", "最後") + "\r\n" + DateLine("98/04/02 01:00") +
+         "\r\n" + "終わりに改行なし";
+}
+
+ProcessingSettings EveryOption(ProcessingSettings settings) {
+  settings.AlignLastNumber = true;
+  settings.LastNumberText = "00500";
+  settings.RemoveDelimiters = settings.RemoveEof = settings.RemoveTabs = settings.TrimLineEnds = true;
+  settings.RecountComments = settings.SkipDeleted = true;
+  settings.ForumHeaders = 1;
+  return settings;
+}
+
+TEST_F(LogRewriteTest, WhereTheReadingPiecesEndChangesNothing) {
+  // The log is read in pieces of 256 kB. Lines before the first header are
+  // not written, so a filler of them puts the end of the first read where
+  // wanted in the mixed log: just before, at and after each of its line ends
+  // (a header, a date line, a body line or a CR LF split). The output must
+  // stay that of the mixed log alone.
+  constexpr size_t kPiece = size_t{1} << 18;
+  const std::string log = MixedLog();
+  std::vector<size_t> read_ends;  // bytes of the log in the first read
+  for (size_t i = 0; i < log.size(); ++i)
+    if (log[i] == '\r' || log[i] == '\n')
+      for (size_t end : {i, i + 1, i + 2})
+        if (end >= 1 && end <= log.size() && (read_ends.empty() || read_ends.back() < end))
+          read_ends.push_back(end);
+  for (const ProcessingSettings& settings : {Settings(), EveryOption(Settings())}) {
+    const std::string expected = Rewrite(log, settings);
+    if (settings.RecountComments) {
+      ASSERT_NE(expected.find("コメント数：3"), std::string::npos);
+    }
+    for (size_t moved : read_ends) {
+      std::string filler;
+      while (filler.size() + 102 < kPiece - moved) filler += std::string(98, 'x') + "\r\n";
+      filler += std::string(kPiece - moved - filler.size() - 2, 'y') + "\r\n";
+      ASSERT_EQ(filler.size() + moved, kPiece);
+      ASSERT_EQ(Rewrite(filler + log, settings), expected) << moved << " bytes in the first read";
+    }
+  }
+}
+
+TEST_F(LogRewriteTest, BodyLinesLongerThanAPieceAreCleanedWhole) {
+  // Longer than a reading piece and than the output's blocks, with bytes to
+  // remove spread over it; once in a written message, once in a skipped one.
+  std::string long_line;
+  std::string cleaned;
+  for (int i = 0; i < 100000; ++i) {
+    long_line += "本文\t" + std::string(i % 7 == 0 ? " \b" : "") + "x";
+    cleaned += "本文x";
+  }
+  ASSERT_GT(long_line.size(), size_t{1} << 19);
+  const std::string log = Log({Header5("00001", "題名"), DateLine("98/04/01 12:00"), long_line + "  ", "次",
+                               Header5("00002", "発言者削除"), DateLine("98/04/01 12:01"), long_line,
+                               Header5("00003", "三"), DateLine("98/04/01 12:02"), "残る"});
+  ProcessingSettings settings = Settings();
+  settings.RemoveTabs = settings.RemoveDelimiters = settings.TrimLineEnds = settings.SkipDeleted = true;
+  EXPECT_EQ(Rewrite(log, settings), Log({Header5("00001", "題名"), DateLine("98/04/01 12:00"), cleaned, "次",
+                                         Header5("00003", "三"), DateLine("98/04/01 12:02"), "残る"}));
+  // Without clean-ups the long line goes out as it stands.
+  EXPECT_EQ(Rewrite(log, Settings()), log);
+}
+
+TEST_F(LogRewriteTest, InputFromAPipeIsReadOnceAndGivesTheSameOutput) {
+  const std::string log = MixedLog();
+  const ProcessingSettings settings = EveryOption(Settings());
+  const std::string expected = Rewrite(log, settings);
+  ASSERT_EQ(::mkfifo(PathOf("pipe.log").c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(PathOf("pipe.log"), std::ios::binary) << log; });
+  ProcessingSettings from_pipe = settings;
+  from_pipe.InputFile = {PathOf("pipe.log"), "pipe.log"};
+  try {
+    LogOut(from_pipe, RunDate(), false, sink_);
+  } catch (const FenrikError& error) {
+    ADD_FAILURE() << error.message();
+  }
+  writer.join();
+  EXPECT_EQ(ReadFile("out.log"), expected);
 }
 
 // ---- failures ------------------------------------------------------------------------

@@ -214,7 +214,7 @@ void MakeMesCountFromList(const RunContext& run, const StatsOptions& options, Re
   for (const LogFileEntry& entry : run.files) {
     if (!entry.ticked) continue;
     sink.SetStatus(entry.text + " を分析中...");
-    MakeMesList(messages, entry.path, entry.text, run.delimiter_switch);
+    MakeMesList(messages, entry.path, entry.text, run.delimiter_switch, ReadAheadFor(run));
   }
   sink.SetStatus("集計中...");
   const InPeriod in_period(run.period);
@@ -242,8 +242,9 @@ void MakeMesCount(const RunContext& run, const StatsOptions& options, ReportSink
     for (const LogFileEntry& entry : run.files) {
       if (!entry.ticked) continue;
       sink.SetStatus(entry.text + " を分析中...");
-      ForEachMessage(entry.path, entry.text, run.delimiter_switch,
-                     [&](const MessageRecord& message) { total.Add(message, in_period); });
+      ForEachMessage(
+          entry.path, entry.text, run.delimiter_switch,
+          [&](const MessageRecord& message) { total.Add(message, in_period); }, ReadAheadFor(run));
     }
   } else {
     // The files are totalled on worker threads, each into a tally of its
@@ -253,8 +254,9 @@ void MakeMesCount(const RunContext& run, const StatsOptions& options, ReportSink
     ForEachTickedFile(run, sink, [&](const LogFileEntry& entry, ReportSink& file_sink) {
       file_sink.SetStatus(entry.text + " を分析中...");
       auto tally = std::make_unique<StatsTally>();
-      ForEachMessage(entry.path, entry.text, run.delimiter_switch,
-                     [&](const MessageRecord& message) { tally->Add(message, in_period); });
+      ForEachMessage(
+          entry.path, entry.text, run.delimiter_switch,
+          [&](const MessageRecord& message) { tally->Add(message, in_period); }, false);
       per_file[static_cast<size_t>(&entry - run.files.data())] = std::move(tally);
     });
     for (const std::unique_ptr<StatsTally>& tally : per_file) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include "logmodel/test_random.h"
 
 namespace fenrik {
 namespace {
@@ -85,13 +86,7 @@ TEST(MakeRankTest, LeavesOutDeletedMessagesAndThoseOutsideThePeriod) {
 // appearance, last handles, wrapping sums) and the longest message must be
 // those of one pass over all messages, wherever the files split them.
 TEST(RankTallyTest, MergedTalliesEqualOnePassOverAllMessages) {
-  uint64_t x = 0x853C49E6748FEA9Bull;
-  auto next = [&x]() {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
-    return x;
-  };
+  testing_support::TestRandom next(0x853C49E6748FEA9Bull);
   const char* ids[] = {"AAA00001", "BBB00002", "CCC00003", "********", "AAA0000", "DDD00004"};
   for (int round = 0; round < 200; ++round) {
     MessageList messages;
