@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -115,15 +116,15 @@ void DigestOfFile(const RunContext& run, const KnownIdFile& known_ids, const Log
     lines = loading.get();
   else if (known_ids.enabled)
     lines.Load(known_ids);
-  const size_t first_new = lines.size();
-  AddUnseenIds(lines, entry.text, run.now, sorted);
-  // The new file is written and synced on a second thread while the digest
-  // is made, and put in place of the old one only when the digest is done:
-  // an error before then leaves the old file. The lines are only read from
-  // here on.
-  std::future<KnownIdLines::PendingSave> saving;
+  // The lines loaded are written out and synced on a second thread while the
+  // new IDs are added and the digest is made; the new lines follow at the
+  // end, and only then does the new file take the place of the old one: an
+  // error in between leaves the old file.
+  std::future<std::unique_ptr<AtomicFileWriter>> saving;
   if (known_ids.enabled && run.jobs > 1)
     saving = std::async(std::launch::async, [&lines, &known_ids] { return lines.BeginSave(known_ids); });
+  const size_t first_new = lines.size();
+  AddUnseenIds(lines, entry.text, run.now, sorted);
 
   RemoveDuplicateNumbers(sorted);
   {

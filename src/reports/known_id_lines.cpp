@@ -267,25 +267,24 @@ void KnownIdLines::Load(const FileName& file) {
 
 void KnownIdLines::Save(const FileName& file) const { FinishSave(BeginSave(file)); }
 
-KnownIdLines::PendingSave KnownIdLines::BeginSave(const FileName& file) const {
-  PendingSave save{std::make_unique<AtomicFileWriter>(file.path, file.text), size()};
-  LineBlockWriter lines(*save.writer);
+std::unique_ptr<AtomicFileWriter> KnownIdLines::BeginSave(const FileName& file) const {
+  auto writer = std::make_unique<AtomicFileWriter>(file.path, file.text);
   if (loaded_crlf_only_) {
-    save.writer->Write(loaded_.bytes());  // already the lines with CR LF
+    writer->Write(loaded_.bytes());  // already the lines with CR LF
   } else {
+    LineBlockWriter lines(*writer);
     ForEachLine(loaded_.bytes(), [&](std::string_view line) { lines.Add(line); });
+    lines.Flush();
   }
-  for (size_t i = loaded_lines_; i < save.written; ++i) lines.Add(line(i));
-  lines.Flush();
-  save.writer->Sync();
-  return save;
+  writer->Sync();
+  return writer;
 }
 
-void KnownIdLines::FinishSave(PendingSave save) const {
-  LineBlockWriter lines(*save.writer);
-  for (size_t i = save.written; i < size(); ++i) lines.Add(line(i));
+void KnownIdLines::FinishSave(std::unique_ptr<AtomicFileWriter> writer) const {
+  LineBlockWriter lines(*writer);
+  for (size_t i = loaded_lines_; i < size(); ++i) lines.Add(line(i));
   lines.Flush();
-  save.writer->Commit();
+  writer->Commit();
 }
 
 void KnownIdLines::Append(std::string_view line) {

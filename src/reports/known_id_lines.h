@@ -68,17 +68,13 @@ class KnownIdLines {
   // Writes every line with CR LF to `file`, replacing it only when complete;
   // a failure ends the run with "ﾌｧｲﾙ %s を作成できません" and leaves it as it was.
   void Save(const FileName& file) const;
-  // Save in two steps, for a caller with other work to do meanwhile (on
-  // another thread, while no line is appended): BeginSave writes the lines
-  // there are now to a temporary file beside `file` and syncs them;
-  // FinishSave writes the lines appended since and puts the file in place of
-  // `file`. Dropping the pending save leaves `file` as it was.
-  struct PendingSave {
-    std::unique_ptr<AtomicFileWriter> writer;
-    size_t written = 0;  // lines
-  };
-  PendingSave BeginSave(const FileName& file) const;
-  void FinishSave(PendingSave save) const;
+  // Save in two steps, for a caller with other work to do meanwhile:
+  // BeginSave writes the lines loaded to a temporary file beside `file` and
+  // syncs them (it reads nothing else, so lines may be appended on another
+  // thread meanwhile); FinishSave writes the lines appended and puts the file
+  // in place of `file`. Dropping the writer between them leaves `file` as it was.
+  std::unique_ptr<AtomicFileWriter> BeginSave(const FileName& file) const;
+  void FinishSave(std::unique_ptr<AtomicFileWriter> writer) const;
 
   void Append(std::string_view line);
   size_t size() const { return loaded_lines_ + added_.size(); }

@@ -1,6 +1,8 @@
 #include "reports/known_id_list.h"
 
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,16 +22,6 @@ struct ReadLog {
   MessageList messages;
   std::vector<MessageRecord*> sorted;
 };
-
-// Begins saving `lines` to `file`. A failure is left for the save at the
-// end, which meets it again where it belongs: after every log is checked.
-void BeginSaveEarly(const KnownIdLines& lines, const KnownIdFile& file, KnownIdLines::PendingSave& pending) {
-  try {
-    pending = lines.BeginSave(file);
-  } catch (const FenrikError&) {
-    pending = {};
-  }
-}
 
 }  // namespace
 
@@ -61,10 +53,10 @@ void MakeKnownIdList(const RunContext& run, const KnownIdFile& known_ids, Report
       sink.SetStatus(checking + Format(" %2d%%", {percent}));
     });
   };
-  // With more than one job the lines loaded are written out on the worker
-  // that loaded them, while the logs are read; only the new lines are left
-  // to write at the end.
-  KnownIdLines::PendingSave pending;
+  // With more than one job the lines loaded are written out and synced on a
+  // thread of their own while the logs are read and checked; only the new
+  // lines are left to write at the end.
+  std::future<std::unique_ptr<AtomicFileWriter>> saving;
   std::vector<char> failed(ticked.size() + 1, 0);
   size_t next = 0;  // the item to be finished next
   try {
@@ -74,7 +66,8 @@ void MakeKnownIdList(const RunContext& run, const KnownIdFile& known_ids, Report
           try {
             if (item == 0) {
               lines.Load(known_ids);
-              if (run.jobs > 1 && !ticked.empty()) BeginSaveEarly(lines, known_ids, pending);
+              if (run.jobs > 1 && !ticked.empty())
+                saving = std::async(std::launch::async, [&lines, &known_ids] { return lines.BeginSave(known_ids); });
               return;
             }
             const LogFileEntry& entry = *ticked[item - 1];
@@ -97,8 +90,16 @@ void MakeKnownIdList(const RunContext& run, const KnownIdFile& known_ids, Report
     if (next >= 1 && next <= ticked.size() && failed[next]) sink.SetStatus(ticked[next - 1]->text + " を読み込み...");
     throw;
   }
-  if (pending.writer)
-    lines.FinishSave(std::move(pending));
+  std::unique_ptr<AtomicFileWriter> writer;
+  if (saving.valid()) {
+    try {
+      writer = saving.get();
+    } catch (const FenrikError&) {
+      // Met again by the plain save below, where it belongs: after every log.
+    }
+  }
+  if (writer)
+    lines.FinishSave(std::move(writer));
   else
     lines.Save(known_ids);
   sink.SetStatus("");
