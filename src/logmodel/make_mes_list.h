@@ -4,10 +4,64 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "logmodel/forum_log_line.h"
+#include "logmodel/mes_date_reader.h"
 #include "logmodel/message_record.h"
 
 namespace fenrik {
+
+// The parser behind MakeMesList, for readers that find the lines of a log
+// themselves: fed every line in order with its character count
+// (CountMesChars), it passes the record of each complete message to
+// `on_message` (valid during the call) when the next header, a delimiter line
+// or Finish completes it. Errors as MakeMesList's. Without `count_chars` the
+// counts of the lines are not used and CharCount stays 0.
+class MessageParser {
+ public:
+  MessageParser(bool delimiter_switch, std::function<void(const MessageRecord&)> on_message,
+                bool count_chars = true)
+      : on_message_(std::move(on_message)), delimiter_switch_(delimiter_switch), count_chars_(count_chars) {}
+
+  // True for a line of a message's body that begins with none of the bytes
+  // that begin a header, a forum header or a delimiter line: most lines of a
+  // log, which only add their characters.
+  bool IsPlainBodyLine(std::string_view line) const {
+    if (state_ != 2 || line.empty()) return false;
+    const char c = line[0];
+    return c != '-' && c != ' ' && !(c >= '0' && c <= '9');
+  }
+
+  void Line(std::string_view line, int32_t chars) {
+    if (IsPlainBodyLine(line))
+      AddChars(chars);
+    else
+      OtherLine(line, chars);
+  }
+
+  void Finish();
+
+ private:
+  void AddChars(int32_t chars) {
+    // 32-bit like the record's CharCount; wraps around in a message of more
+    // than 2^31 characters instead of overflowing.
+    char_count_ += static_cast<uint32_t>(chars);
+    pending_.CharCount = static_cast<int32_t>(char_count_);
+  }
+  void OtherLine(std::string_view line, int32_t chars);
+  void StartMessage(const MesHeaderFields& header);
+  void ReadDateLine(std::string_view line);
+
+  std::function<void(const MessageRecord&)> on_message_;
+  const bool delimiter_switch_;
+  const bool count_chars_;
+  int state_ = 0;  // 0 seeking a header, 1 header read, 2 collecting the body
+  MesHeaderFields header_;
+  MessageRecord pending_;
+  uint32_t char_count_ = 0;
+  MesDateReader dates_;
+};
 
 // Appends one record per complete message of the log text, in file order.
 // `delimiter_switch` makes a line beginning with blank and backspace end a

@@ -212,35 +212,6 @@ class CommentTally {
   std::vector<int32_t> tally_;  // per number: 0 none seen yet, else 1 + the comments on its first message
 };
 
-// Reads the date-time of date lines as WidenedMesDateTime does, ending the
-// run on an impossible one as it does, and remembers the last day read: most
-// messages stand on the same day as the one before, and their time of day
-// is only added.
-class DateLineTimes {
- public:
-  DateTime Read(std::string_view date_line) {
-    // Columns 8-15 hold "yy/mm/dd" and 17-21 "hh:nn", digits where digits
-    // stand (a date line's shape).
-    const char* p = date_line.data();
-    const int hour = (p[16] - '0') * 10 + (p[17] - '0');
-    const int minute = (p[19] - '0') * 10 + (p[20] - '0');
-    if (has_day_ && hour <= 23 && minute <= 59 && std::memcmp(p + 7, day_text_, sizeof day_text_) == 0)
-      return DateTime::FromSeconds(day_.seconds() + hour * 3600 + minute * 60);
-    char text[kMesDateTimeSize];
-    GetMesDateTime(date_line, text);
-    const DateTime posted = WidenedMesDateTime(std::string_view(text, kMesDateTimeSize));
-    std::memcpy(day_text_, p + 7, sizeof day_text_);
-    day_ = posted.Date();
-    has_day_ = true;
-    return posted;
-  }
-
- private:
-  bool has_day_ = false;
-  char day_text_[8] = {};  // "yy/mm/dd" of the last day read
-  DateTime day_;           // its midnight
-};
-
 // The first pass over the log: the messages as MakeMesList finds them, with
 // its checks (an impossible date or a comment-to that is no number ends the
 // run before anything is written) but without counting characters, feeding
@@ -250,17 +221,25 @@ class DateLineTimes {
 class ListPass {
  public:
   ListPass(bool delimiter_switch, DateTime now, CommentTally* tally)
-      : delimiter_switch_(delimiter_switch), now_(now), tally_(tally) {}
+      : now_(now),
+        parser_(
+            delimiter_switch,
+            [tally](const MessageRecord& record) {
+              if (tally) tally->Add(record.Number, record.CommentTo);
+            },
+            false) {}
 
   void Piece(std::string_view piece) {
     const char* p = piece.data();
     ForEachTextLine(piece, [&](size_t begin, size_t end, size_t, bool) {
-      // Most lines of a log are body text that begins with none of the bytes
-      // that begin a header, a forum header or a delimiter line.
-      if (state_ == 2 && begin < end && !MayMatter(p[begin])) return;
-      Line(std::string_view(p + begin, end - begin));
+      const std::string_view line(p + begin, end - begin);
+      if (parser_.IsPlainBodyLine(line)) return;
+      if (first_ || !has_first_line_) FirstLine(line);
+      parser_.Line(line, 0);
     });
   }
+
+  void Finish() { parser_.Finish(); }
 
   // False when the log has no forum header for the first line.
   bool FirstOutputLine(std::string& out) const {
@@ -269,9 +248,7 @@ class ListPass {
   }
 
  private:
-  static bool MayMatter(char first) { return first == '-' || first == ' ' || IsDigit(first); }
-
-  void Line(std::string_view line) {
+  void FirstLine(std::string_view line) {
     if (IsForumHeaderYY(line)) {
       if (!has_first_line_) {
         first_line_.assign(line.substr(0, line.size() - 10));
@@ -291,55 +268,11 @@ class ListPass {
         has_first_line_ = true;
       }
     }
-    switch (state_) {
-      case 0:
-        StartMessage(line);
-        break;
-      case 1:
-        if (IsMesDateLine(line)) {
-          ReadDateLine(line);
-          state_ = 2;
-        } else {
-          state_ = 0;  // the header without its date line is dropped, and so is this line
-        }
-        break;
-      default:
-        if (!StartMessage(line) && delimiter_switch_ && line.size() >= 2 && line[0] == ' ' && line[1] == '\b')
-          state_ = 0;
-        break;
-    }
   }
 
-  // A header begins a message.
-  bool StartMessage(std::string_view line) {
-    size_t digits = 0;
-    if (IsMesHeader5(line))
-      digits = 5;
-    else if (IsMesHeader3(line))
-      digits = 3;
-    else
-      return false;
-    number_ = 0;
-    for (size_t i = 0; i < digits; ++i) number_ = number_ * 10 + (line[i] - '0');
-    state_ = 1;
-    return true;
-  }
-
-  // The checks of the date line, in the list builder's order.
-  void ReadDateLine(std::string_view line) {
-    times_.Read(line);
-    const std::string_view comment_to = GetCommentTo(line);
-    const int32_t to = comment_to.empty() ? 0 : StrToInt(comment_to);
-    if (tally_) tally_->Add(number_, to);
-  }
-
-  const bool delimiter_switch_;
   const DateTime now_;
-  CommentTally* const tally_;  // null when the counts are not recounted
-  int state_ = 0;              // 0 seeking a header, 1 header read, 2 collecting the body
-  int32_t number_ = 0;         // of the message being read
-  DateLineTimes times_;
-  bool first_ = true;          // no line seen yet
+  MessageParser parser_;
+  bool first_ = true;  // no line seen yet
   bool has_first_line_ = false;
   std::string first_line_;
 };
@@ -629,7 +562,7 @@ class RewritePass {
   int32_t number_ = 0;      // its number
   size_t id_at_ = 0;        // where its ID and its title begin
   size_t title_at_ = 0;
-  DateLineTimes times_;
+  MesDateReader times_;
   std::string line_;        // the line being built, reused
 };
 
@@ -660,6 +593,7 @@ void LogOut(const ProcessingSettings& settings, DateTime now, bool delimiter_swi
   if (settings.RecountComments) tally.emplace();
   ListPass list_pass(delimiter_switch, now, tally ? &*tally : nullptr);
   input.ForEach([&](std::string_view piece) { list_pass.Piece(piece); });
+  list_pass.Finish();
   std::string first_line;
   const bool has_first_line = list_pass.FirstOutputLine(first_line);
 
