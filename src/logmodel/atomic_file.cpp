@@ -117,6 +117,11 @@ void AtomicFileWriter::WriteOut(std::string_view bytes) {
 #endif
 }
 
+void AtomicFileWriter::Sync() {
+  Flush();
+  if (!temp_path_.empty() && ::fsync(fd_) != 0) Fail();
+}
+
 void AtomicFileWriter::Commit() {
   Flush();
   if (temp_path_.empty()) {

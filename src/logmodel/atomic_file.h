@@ -24,6 +24,9 @@ class AtomicFileWriter {
   // Buffers `bytes`; writes out when the buffer is full. A block of 64 kB or
   // more is written at once, without a copy.
   void Write(std::string_view bytes);
+  // Writes out what is buffered and syncs it, without replacing the file yet
+  // (so that a later Commit() has little left to wait for).
+  void Sync();
   // Writes out the rest, syncs and puts the new file in place of the old one.
   void Commit();
 

@@ -67,6 +67,28 @@ TEST_F(AtomicFileTest, AbandonedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(EntryCount(), 1);
 }
 
+// Sync writes the new content out without replacing the file: until Commit
+// the old content stays, and a writer dropped after Sync leaves nothing.
+TEST_F(AtomicFileTest, SyncedContentReplacesTheFileOnlyOnCommit) {
+  WriteRaw(Path("ids.txt"), "old");
+  {
+    AtomicFileWriter writer(Path("ids.txt"), "ids.txt");
+    writer.Write("synced");
+    writer.Sync();
+    EXPECT_EQ(Read(Path("ids.txt")), "old");
+    EXPECT_EQ(EntryCount(), 2);  // the temporary file holds the new content
+  }
+  EXPECT_EQ(Read(Path("ids.txt")), "old");
+  EXPECT_EQ(EntryCount(), 1);
+  AtomicFileWriter writer(Path("ids.txt"), "ids.txt");
+  writer.Write("new");
+  writer.Sync();
+  writer.Write(" and more");
+  writer.Commit();
+  EXPECT_EQ(Read(Path("ids.txt")), "new and more");
+  EXPECT_EQ(EntryCount(), 1);
+}
+
 TEST_F(AtomicFileTest, SymbolicLinkStaysALink) {
   WriteRaw(Path("target.txt"), "old");
   ASSERT_EQ(symlink("target.txt", Path("link.txt").c_str()), 0);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -147,11 +149,33 @@ void DigestOfFile(const RunContext& run, const KnownIdFile& known_ids, const Log
   // this thread, so a large one may be read ahead whenever the run allows
   // more than one thread.
   const bool read_ahead = known_ids.enabled ? run.jobs > 1 : ReadAheadFor(run);
+  // With more than one job the known-ID file is loaded on a second thread
+  // while the log is read. The load counts where it stood on one thread:
+  // after a log with messages has been read; before that its result and its
+  // error are dropped (leaving waits for the thread).
+  std::future<KnownIdLines> loading;
+  if (known_ids.enabled && run.jobs > 1) {
+    loading = std::async(std::launch::async, [&known_ids] {
+      KnownIdLines loaded;
+      loaded.Load(known_ids);
+      return loaded;
+    });
+  }
   MakeMesList(messages, entry.path, entry.text, run.delimiter_switch, read_ahead);
   if (messages.empty()) return;
   std::vector<MessageRecord*> sorted = SortedPointersOf(messages);
 
-  if (known_ids.enabled) lines.Load(known_ids);
+  if (loading.valid())
+    lines = loading.get();
+  else if (known_ids.enabled)
+    lines.Load(known_ids);
+  // The lines loaded are written out and synced on a second thread while the
+  // new IDs are added and the digest is made; the new lines follow at the
+  // end, and only then does the new file take the place of the old one: an
+  // error in between leaves the old file.
+  std::future<std::unique_ptr<AtomicFileWriter>> saving;
+  if (known_ids.enabled && run.jobs > 1)
+    saving = std::async(std::launch::async, [&lines, &known_ids] { return lines.BeginSave(known_ids); });
   const size_t first_new = lines.size();
   // The ID lines serve the new participants of a period and the saved
   // list; without either they would be made for nothing.
@@ -220,7 +244,10 @@ void DigestOfFile(const RunContext& run, const KnownIdFile& known_ids, const Log
   sink.AppendLine(Format("      《削除発言数》 発言者削除:%5d 件  SYSOP削除:%5d 件",
                          {author_deleted, sysop_deleted}));
   sink.AppendLine("");
-  if (known_ids.enabled) lines.Save(known_ids);
+  if (saving.valid())
+    lines.FinishSave(saving.get());
+  else if (known_ids.enabled)
+    lines.Save(known_ids);
 }
 
 }  // namespace

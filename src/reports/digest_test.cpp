@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -319,6 +320,72 @@ TEST(Digest, FailuresEndTheRunAndKeepTheLinesWritten) {
       EXPECT_EQ(error.message(), c.message);
     }
     EXPECT_EQ(sink.lines.size(), c.lines);
+  }
+}
+
+// With more than one job the known-ID file is loaded while the log is read
+// and written while the digest is made: the lines, the file and the errors
+// must be those of one thread, and a failure must leave the old file and no
+// temporary file beside it.
+TEST(Digest, KnownIdsOnASecondThreadGiveTheResultOfOneThread) {
+  ScratchFolder folder;
+  const std::string log = folder.Write("d.log", DigestLog());
+  const std::string empty = folder.Write("e.log", "");
+  const std::string gone = folder.path() + "/gone.log";
+  const std::string old_ids = "ABC00001 00001 1990/01/01 00:00 old\n";
+  ::mkdir((folder.path() + "/dir").c_str(), 0755);
+  struct Outcome {
+    Lines lines;
+    std::string file;
+    std::string error;
+    bool operator==(const Outcome&) const = default;
+  };
+  auto digest = [&](int jobs, std::vector<LogFileEntry> files, const std::string& ids, int period_mode) {
+    RunContext run = RunOver(std::move(files));
+    run.jobs = jobs;
+    run.period.Mode = period_mode;
+    run.period.NumFrom = period_mode == 2 ? "abc" : "00001";  // "abc" fails after the file is written
+    RecordingSink sink;
+    Outcome outcome;
+    try {
+      MakeDigest(run, IdFile(ids), sink);
+    } catch (const FenrikError& error) {
+      outcome.error = error.message();
+    }
+    outcome.lines = sink.lines;
+    struct stat st;
+    if (::stat(ids.c_str(), &st) == 0 && S_ISREG(st.st_mode)) outcome.file = ReadWhole(ids);
+    return outcome;
+  };
+  struct Case {
+    const char* name;
+    std::vector<LogFileEntry> files;
+    const char* ids;  // in the folder
+    int period_mode;
+    const char* error;
+  } cases[] = {
+      {"two logs", {Entry(log), Entry(empty), Entry(log)}, "ids.txt", 0, ""},
+      {"a period error", {Entry(log)}, "ids.txt", 2, "'abc' は整数ではありません"},
+      {"an unreadable log", {Entry(log), Entry(gone)}, "ids.txt", 0, "ﾌｧｲﾙ gone.log は開けません"},
+      {"an unreadable known-ID file", {Entry(log)}, "dir", 0, "ﾌｧｲﾙ ids.txt は開けません"},
+      {"an unreadable known-ID file after an empty log", {Entry(empty), Entry(gone)}, "dir", 0,
+       "ﾌｧｲﾙ gone.log は開けません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string ids = folder.path() + "/" + c.ids;
+    if (std::string(c.ids) == "ids.txt") folder.Write("ids.txt", old_ids);
+    const Outcome one = digest(1, c.files, ids, c.period_mode);
+    if (std::string(c.ids) == "ids.txt") folder.Write("ids.txt", old_ids);
+    const Outcome two = digest(2, c.files, ids, c.period_mode);
+    EXPECT_EQ(one.error, c.error);
+    EXPECT_TRUE(two == one) << two.error << "\n" << two.file;
+    if (c.period_mode == 2) {
+      EXPECT_EQ(two.file, old_ids);
+    }
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++entries;
+    EXPECT_EQ(entries, 4u);  // the two logs, the known-ID file and the folder: no temporary file left
   }
 }
 

@@ -2,27 +2,115 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "logmodel/atomic_file.h"
-#include "logmodel/log_file.h"
+#include "logmodel/large_allocator.h"
 #include "logmodel/log_lines.h"
 #include "logmodel/text_format.h"
 
 namespace fenrik {
+namespace {
 
-KnownIdLines::Prefix KnownIdLines::PrefixOf(std::string_view text) {
-  Prefix prefix;
-  const size_t size = std::min<size_t>(text.size(), 8);
-  if (size > 0) std::memcpy(&prefix.bytes, text.data(), size);
-  prefix.size_plus_one = static_cast<uint32_t>(size + 1);
-  return prefix;
+uint64_t Load8(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
 }
 
-size_t KnownIdLines::Hash(const Prefix& p) {
-  // Every byte of the ID must reach the low bits the slot is taken from: IDs
-  // share their first letters and differ in their last digits, which lie in
-  // the high bytes. A full 64-bit finaliser mixes them all.
-  uint64_t h = p.bytes ^ (uint64_t{p.size_plus_one} << 59);
+// Bit i set where block[i] is CR or LF; `block` holds 64 bytes.
+uint64_t LineBreakMask(const char* block) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  uint64_t mask = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+    const int bits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+    mask |= static_cast<uint64_t>(static_cast<uint16_t>(bits)) << (16 * i);
+  }
+  return mask;
+#else
+  uint64_t mask = 0;
+  for (int i = 0; i < 64; ++i)
+    if (block[i] == '\r' || block[i] == '\n') mask |= uint64_t{1} << i;
+  return mask;
+#endif
+}
+
+// Calls `on_line(begin, end)` for the lines of `text` (those of ForEachLine)
+// and returns whether every one of them ends with CR LF.
+template <typename OnLine>
+bool ForEachLineWithEnds(std::string_view text, OnLine&& on_line) {
+  const char* data = text.data();
+  const size_t size = text.size();
+  bool crlf_only = true;
+  size_t begin = 0;  // of the line being read; a break before it is the LF of a CR LF
+  char tail[64];
+  for (size_t block = 0; block < size; block += 64) {
+    const char* bytes = data + block;
+    if (size - block < 64) {
+      std::memset(tail, 0, sizeof tail);
+      std::memcpy(tail, bytes, size - block);
+      bytes = tail;
+    }
+    for (uint64_t mask = LineBreakMask(bytes); mask != 0; mask &= mask - 1) {
+      const size_t at = block + static_cast<size_t>(__builtin_ctzll(mask));
+      if (at < begin) continue;
+      on_line(begin, at);
+      if (data[at] == '\r' && at + 1 < size && data[at + 1] == '\n') {
+        begin = at + 2;
+      } else {
+        crlf_only = false;
+        begin = at + 1;
+      }
+    }
+  }
+  if (begin < size) {
+    on_line(begin, size);  // the last line, without a line end
+    crlf_only = false;
+  }
+  return crlf_only;
+}
+
+// Lines with CR LF gathered into blocks for `writer`.
+class LineBlockWriter {
+ public:
+  explicit LineBlockWriter(AtomicFileWriter& writer) : writer_(writer) { block_.reserve(kSize); }
+  void Add(std::string_view line) {
+    if (block_.size() + line.size() + 2 > kSize) Flush();
+    block_.append(line);
+    block_.append("\r\n");
+  }
+  void Flush() {
+    writer_.Write(block_);
+    block_.clear();
+  }
+
+ private:
+  static constexpr size_t kSize = size_t{1} << 16;
+  AtomicFileWriter& writer_;
+  std::string block_;
+};
+
+}  // namespace
+
+void FreeKeySlots::operator()(uint64_t* slots) const {
+  if (count * sizeof(uint64_t) >= kLargeFrom)
+    FreeLarge(slots, count * sizeof(uint64_t));
+  else
+    delete[] slots;
+}
+
+size_t KeySet::Hash(uint64_t key) {
+  // Every byte of the key must reach the low bits the slot is taken from:
+  // IDs share their first letters and differ in their last digits, which lie
+  // in the high bytes. A full 64-bit finaliser mixes them all.
+  uint64_t h = key;
   h ^= h >> 33;
   h *= 0xFF51AFD7ED558CCDull;
   h ^= h >> 33;
@@ -31,80 +119,196 @@ size_t KnownIdLines::Hash(const Prefix& p) {
   return static_cast<size_t>(h);
 }
 
-void KnownIdLines::Grow() {
-  std::vector<Prefix> old;
-  old.swap(slots_);
-  slots_.assign(old.empty() ? 1024 : old.size() * 2, Prefix{});
-  used_ = 0;
-  for (const Prefix& prefix : old)
-    if (prefix.size_plus_one != 0) InsertPrefix(prefix);
+KeySet::KeySet(KeySet&& other) noexcept
+    : slots_(std::move(other.slots_)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      used_(std::exchange(other.used_, 0)),
+      has_zero_(std::exchange(other.has_zero_, false)) {}
+
+KeySet& KeySet::operator=(KeySet&& other) noexcept {
+  slots_ = std::move(other.slots_);
+  capacity_ = std::exchange(other.capacity_, 0);
+  used_ = std::exchange(other.used_, 0);
+  has_zero_ = std::exchange(other.has_zero_, false);
+  return *this;
 }
 
-void KnownIdLines::InsertPrefix(const Prefix& prefix) {
-  if ((used_ + 1) * 2 > slots_.size()) Grow();
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = Hash(prefix) & mask;; i = (i + 1) & mask) {
-    if (slots_[i] == prefix) return;
-    if (slots_[i].size_plus_one == 0) {
-      slots_[i] = prefix;
+void KeySet::Clear() {
+  slots_.reset();
+  capacity_ = used_ = 0;
+  has_zero_ = false;
+}
+
+void KeySet::Rebuild(size_t capacity) {
+  uint64_t* fresh;
+  if (capacity * sizeof(uint64_t) >= kLargeFrom) {
+    // Fresh pages from the system, which read as zero: nothing to clear.
+    fresh = static_cast<uint64_t*>(AllocateLarge(capacity * sizeof(uint64_t)));
+    if (fresh == nullptr) throw std::bad_alloc();
+  } else {
+    fresh = new uint64_t[capacity]();
+  }
+  std::unique_ptr<uint64_t[], FreeKeySlots> old(fresh, FreeKeySlots{capacity});
+  old.swap(slots_);
+  const size_t old_capacity = capacity_;
+  capacity_ = capacity;
+  used_ = 0;
+  for (size_t i = 0; i < old_capacity; ++i)
+    if (old[i] != 0) InsertHashed(old[i], Hash(old[i]));
+}
+
+void KeySet::Reserve(size_t count) {
+  size_t capacity = capacity_ == 0 ? 64 : capacity_;
+  while (capacity < 2 * count) capacity *= 2;
+  if (capacity != capacity_) Rebuild(capacity);
+}
+
+void KeySet::InsertHashed(uint64_t key, size_t hash) {
+  const size_t mask = capacity_ - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    if (slots_[i] == key) return;
+    if (slots_[i] == 0) {
+      slots_[i] = key;
       ++used_;
       return;
     }
   }
 }
 
+void KeySet::Insert(uint64_t key) {
+  if (key == 0) {
+    has_zero_ = true;
+    return;
+  }
+  Reserve(used_ + 1);
+  InsertHashed(key, Hash(key));
+}
+
+void KeySet::InsertMany(const uint64_t* keys, size_t count) {
+  Reserve(used_ + count);
+  constexpr size_t kBatch = 128;
+  size_t hashes[kBatch];
+  const size_t mask = capacity_ - 1;
+  for (size_t from = 0; from < count; from += kBatch) {
+    const size_t n = std::min(kBatch, count - from);
+    for (size_t i = 0; i < n; ++i) {
+      hashes[i] = Hash(keys[from + i]);
+      __builtin_prefetch(&slots_[hashes[i] & mask], 1);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      if (keys[from + i] == 0)
+        has_zero_ = true;
+      else
+        InsertHashed(keys[from + i], hashes[i]);
+    }
+  }
+}
+
+bool KeySet::Contains(uint64_t key) const {
+  if (key == 0) return has_zero_;
+  if (capacity_ == 0) return false;
+  const size_t mask = capacity_ - 1;
+  for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+    if (slots_[i] == key) return true;
+    if (slots_[i] == 0) return false;
+  }
+}
+
+uint64_t KnownIdLines::ShortKey(std::string_view text) {
+  uint64_t key = 0;
+  if (!text.empty()) std::memcpy(&key, text.data(), text.size());  // at most seven bytes
+  return key | (uint64_t{text.size()} << 56);
+}
+
+void KnownIdLines::Insert(std::string_view line) {
+  if (line.size() >= 8)
+    full_.Insert(Load8(line.data()));
+  else
+    short_.Insert(ShortKey(line));
+}
+
 void KnownIdLines::Clear() {
-  text_.clear();
-  spans_.clear();
-  slots_.clear();
-  used_ = 0;
+  loaded_ = LogFile();
+  loaded_lines_ = 0;
+  loaded_crlf_only_ = true;
+  loaded_spans_.clear();
+  added_text_.clear();
+  added_.clear();
+  full_.Clear();
+  short_.Clear();
 }
 
 void KnownIdLines::Load(const FileName& file) {
   LogFile bytes = LogFile::Read(file.path, file.text);
   Clear();
-  text_.reserve(bytes.size());
-  // Slots for the lines a file of this size usually holds (some 40 bytes
+  loaded_ = std::move(bytes);
+  const std::string_view text = loaded_.bytes();
+  // Room for the lines a file of this size usually holds (some 40 bytes
   // each), so that the set is seldom rebuilt while it is filled.
-  const size_t expected_lines = bytes.size() / 48;
-  size_t slots = 1024;
-  while (slots < 2 * expected_lines) slots *= 2;
-  slots_.assign(slots, Prefix{});
-  ForEachLine(bytes.bytes(), [&](std::string_view line) { Append(line); });
+  full_.Reserve(text.size() / 32);
+  // The keys go to the set in batches, whose slots are fetched together.
+  constexpr size_t kBatch = 256;
+  uint64_t keys[kBatch];
+  size_t pending = 0;
+  loaded_crlf_only_ = ForEachLineWithEnds(text, [&](size_t begin, size_t end) {
+    ++loaded_lines_;
+    if (end - begin < 8) {
+      short_.Insert(ShortKey(text.substr(begin, end - begin)));
+      return;
+    }
+    keys[pending++] = Load8(text.data() + begin);
+    if (pending == kBatch) {
+      full_.InsertMany(keys, pending);
+      pending = 0;
+    }
+  });
+  full_.InsertMany(keys, pending);
 }
 
-void KnownIdLines::Save(const FileName& file) const {
-  AtomicFileWriter writer(file.path, file.text);
-  // The lines with their CR LF are gathered into blocks, one write each.
-  std::string block;
-  block.reserve(1 << 16);
-  for (size_t i = 0; i < spans_.size(); ++i) {
-    block.append(line(i));
-    block.append("\r\n");
-    if (block.size() >= (1 << 16) - 256) {
-      writer.Write(block);
-      block.clear();
-    }
+void KnownIdLines::Save(const FileName& file) const { FinishSave(BeginSave(file)); }
+
+std::unique_ptr<AtomicFileWriter> KnownIdLines::BeginSave(const FileName& file) const {
+  auto writer = std::make_unique<AtomicFileWriter>(file.path, file.text);
+  if (loaded_crlf_only_) {
+    writer->Write(loaded_.bytes());  // already the lines with CR LF
+  } else {
+    LineBlockWriter lines(*writer);
+    ForEachLine(loaded_.bytes(), [&](std::string_view line) { lines.Add(line); });
+    lines.Flush();
   }
-  writer.Write(block);
-  writer.Commit();
+  writer->Sync();
+  return writer;
+}
+
+void KnownIdLines::FinishSave(std::unique_ptr<AtomicFileWriter> writer) const {
+  LineBlockWriter lines(*writer);
+  for (size_t i = loaded_lines_; i < size(); ++i) lines.Add(line(i));
+  lines.Flush();
+  writer->Commit();
 }
 
 void KnownIdLines::Append(std::string_view line) {
-  spans_.push_back(Span{text_.size(), line.size()});
-  text_.append(line);
-  InsertPrefix(PrefixOf(line));
+  added_.push_back(Span{added_text_.size(), line.size()});
+  added_text_.append(line);
+  Insert(line);
+}
+
+std::string_view KnownIdLines::line(size_t index) const {
+  if (index >= loaded_lines_) {
+    const Span& span = added_[index - loaded_lines_];
+    return std::string_view(added_text_).substr(span.offset, span.size);
+  }
+  const std::string_view text = loaded_.bytes();
+  if (loaded_spans_.empty()) {
+    loaded_spans_.reserve(loaded_lines_);
+    ForEachLineWithEnds(text, [&](size_t begin, size_t end) { loaded_spans_.push_back(Span{begin, end - begin}); });
+  }
+  return text.substr(loaded_spans_[index].offset, loaded_spans_[index].size);
 }
 
 bool KnownIdLines::Lists(std::string_view id) const {
   if (id.size() > 8) return false;  // no line's first eight bytes are longer
-  if (slots_.empty()) return false;
-  const Prefix prefix = PrefixOf(id);
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = Hash(prefix) & mask;; i = (i + 1) & mask) {
-    if (slots_[i] == prefix) return true;
-    if (slots_[i].size_plus_one == 0) return false;
-  }
+  return id.size() == 8 ? full_.Contains(Load8(id.data())) : short_.Contains(ShortKey(id));
 }
 
 std::string KnownIdMarkerLine(std::string_view entry_text, DateTime now) {

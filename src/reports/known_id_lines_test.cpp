@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "logmodel/fenrik_error.h"
+#include "logmodel/log_lines.h"
 #include "reports/message_order.h"
 #include "reports/title_test_sink.h"
 
@@ -46,6 +49,73 @@ TEST(KnownIdLines, LoadsEveryLineEndAndSavesWithCrLf) {
     EXPECT_EQ(AllLines(lines), c.lines);
     lines.Save(file);
     EXPECT_EQ(ReadWhole(file.path), c.saved);
+  }
+}
+
+// Many lines of every length and line end, in files large enough that lines
+// and CR LF pairs cross the reader's 64-byte blocks and the set grows past the
+// room the file's size promised. Each file must read as SplitLines reads it,
+// list exactly the first eight bytes of its lines, and be written back as
+// those lines with CR LF, the lines appended after them.
+TEST(KnownIdLines, LargeFilesReadListAndSaveLikeAPlainSplit) {
+  ScratchFolder folder;
+  std::mt19937 random(20260101);
+  auto text_of = [&](size_t size) {
+    std::string text;
+    for (size_t i = 0; i < size; ++i) text.push_back("AB0\x81\x40 "[random() % 6]);
+    if (size >= 8 && random() % 50 == 0) text.replace(0, 8, std::string(8, '\0'));
+    return text;
+  };
+  auto build = [&](size_t lines, size_t longest, const std::vector<const char*>& ends, bool end_last) {
+    std::string bytes;
+    for (size_t i = 0; i < lines; ++i) {
+      bytes += text_of(random() % (longest + 1));
+      if (i + 1 < lines || end_last) bytes += ends[random() % ends.size()];
+    }
+    return bytes;
+  };
+  // A line of 63 bytes puts its CR at the end of the first block, the LF at
+  // the start of the next.
+  const std::string straddling = std::string(63, 'S') + "\r\n" + std::string(62, 'T') + "\r\nU\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"CR LF only", build(20000, 90, {"\r\n"}, true)},
+      {"CR LF only, last line open", build(20000, 90, {"\r\n"}, false)},
+      {"every line end", build(20000, 90, {"\r\n", "\r", "\n", "\n\r"}, true)},
+      {"one LF among CR LF", build(5000, 90, {"\r\n"}, true) + "X\n" + build(5000, 90, {"\r\n"}, true)},
+      {"a CR at the very end", build(5000, 90, {"\r\n"}, true) + "X\r"},
+      {"short lines, many IDs per byte", build(50000, 9, {"\n"}, true)},
+      {"CR LF across the blocks", straddling},
+      {"a CR LF split at the end", straddling.substr(0, 64)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string_view> views = SplitLines(c.bytes);
+    const Lines expected(views.begin(), views.end());
+    std::set<std::string> prefixes;
+    std::string saved;
+    for (const std::string& line : expected) {
+      prefixes.insert(line.substr(0, 8));
+      saved += line + "\r\n";
+    }
+    FileName file{folder.Write("ids.txt", c.bytes), "ids.txt"};
+    KnownIdLines lines;
+    lines.Load(file);
+    ASSERT_EQ(lines.size(), expected.size());
+    for (const std::string& prefix : prefixes) ASSERT_TRUE(lines.Lists(prefix)) << prefix;
+    for (int i = 0; i < 2000; ++i) {
+      const std::string id = text_of(random() % 9);
+      ASSERT_EQ(lines.Lists(id), prefixes.count(id) == 1) << id;
+    }
+    lines.Append("NEW00001 00001 1998/04/01 00:00 new");
+    ASSERT_TRUE(lines.Lists("NEW00001"));
+    lines.Save(file);
+    EXPECT_TRUE(ReadWhole(file.path) == saved + "NEW00001 00001 1998/04/01 00:00 new\r\n");
+    Lines with_new = expected;
+    with_new.push_back("NEW00001 00001 1998/04/01 00:00 new");
+    EXPECT_TRUE(AllLines(lines) == with_new);
   }
 }
 
