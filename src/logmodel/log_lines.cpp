@@ -27,6 +27,30 @@ size_t FindLineBreak(std::string_view text, size_t from) {
   return size;
 }
 
+uint64_t LineBreakMask(std::string_view text, size_t from) {
+  const char* p = text.data() + from;
+  char tail[64];
+  if (text.size() - from < 64) {
+    std::memset(tail, 0, sizeof tail);
+    std::memcpy(tail, p, text.size() - from);
+    p = tail;
+  }
+  uint64_t mask = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (int i = 0; i < 4; ++i) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    const int bits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+    mask |= uint64_t{static_cast<uint16_t>(bits)} << (16 * i);
+  }
+#else
+  for (int i = 0; i < 64; ++i)
+    if (p[i] == '\r' || p[i] == '\n') mask |= uint64_t{1} << i;
+#endif
+  return mask;
+}
+
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   lines.reserve(text.size() / 48 + 1);

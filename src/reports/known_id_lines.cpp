@@ -4,9 +4,6 @@
 #include <cstring>
 #include <new>
 #include <utility>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "logmodel/atomic_file.h"
 #include "logmodel/large_allocator.h"
@@ -22,58 +19,17 @@ uint64_t Load8(const char* p) {
   return v;
 }
 
-// Bit i set where block[i] is CR or LF; `block` holds 64 bytes.
-uint64_t LineBreakMask(const char* block) {
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  uint64_t mask = 0;
-  for (int i = 0; i < 4; ++i) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-    const int bits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
-    mask |= static_cast<uint64_t>(static_cast<uint16_t>(bits)) << (16 * i);
-  }
-  return mask;
-#else
-  uint64_t mask = 0;
-  for (int i = 0; i < 64; ++i)
-    if (block[i] == '\r' || block[i] == '\n') mask |= uint64_t{1} << i;
-  return mask;
-#endif
-}
-
 // Calls `on_line(begin, end)` for the lines of `text` (those of ForEachLine)
 // and returns whether every one of them ends with CR LF.
 template <typename OnLine>
 bool ForEachLineWithEnds(std::string_view text, OnLine&& on_line) {
-  const char* data = text.data();
-  const size_t size = text.size();
   bool crlf_only = true;
-  size_t begin = 0;  // of the line being read; a break before it is the LF of a CR LF
-  char tail[64];
-  for (size_t block = 0; block < size; block += 64) {
-    const char* bytes = data + block;
-    if (size - block < 64) {
-      std::memset(tail, 0, sizeof tail);
-      std::memcpy(tail, bytes, size - block);
-      bytes = tail;
-    }
-    for (uint64_t mask = LineBreakMask(bytes); mask != 0; mask &= mask - 1) {
-      const size_t at = block + static_cast<size_t>(__builtin_ctzll(mask));
-      if (at < begin) continue;
-      on_line(begin, at);
-      if (data[at] == '\r' && at + 1 < size && data[at + 1] == '\n') {
-        begin = at + 2;
-      } else {
-        crlf_only = false;
-        begin = at + 1;
-      }
-    }
-  }
-  if (begin < size) {
-    on_line(begin, size);  // the last line, without a line end
-    crlf_only = false;
-  }
+  ForEachLine(text, [&](std::string_view line) {
+    const size_t begin = static_cast<size_t>(line.data() - text.data());
+    const size_t end = begin + line.size();
+    on_line(begin, end);
+    if (!(end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')) crlf_only = false;
+  });
   return crlf_only;
 }
 
