@@ -25,8 +25,6 @@ namespace fenrik::mes_chars {
 namespace {  // NOLINT: internal linkage on purpose, see above
 
 #if defined(__SSE2__)
-inline constexpr bool kBlocks = true;
-
 // Which bytes start a pair follows from the pair-class bytes alone: in a run
 // of them, the first, third, fifth ... start pairs and the others are their
 // second bytes; a byte right after a run is the second byte of the run's last
@@ -253,8 +251,6 @@ inline int32_t CountBlocks(std::string_view text, MasksOf masks_of) {
   return static_cast<int32_t>(count);
 }
 
-#else
-inline constexpr bool kBlocks = false;
 #endif
 
 }  // namespace
