@@ -38,6 +38,26 @@ TEST(RunOrderedJobs, FinishesEveryItemInOrderAfterItsPreparation) {
   }
 }
 
+TEST(RunOrderedJobs, PreparesOnAtMostJobsThreadsAtOnce) {
+  for (int jobs : {2, 3}) {
+    std::atomic<int> running{0};
+    std::atomic<int> most{0};
+    RunOrderedJobs(
+        60, jobs,
+        [&](size_t i) {
+          const int now = ++running;
+          int seen = most.load();
+          while (now > seen && !most.compare_exchange_weak(seen, now)) {
+          }
+          SlowerForEarlier(i, 60);
+          --running;
+        },
+        [&](size_t) { ::usleep(100); });
+    EXPECT_LE(most.load(), jobs);
+    EXPECT_GE(most.load(), 2) << "the items were never prepared side by side with " << jobs << " jobs";
+  }
+}
+
 TEST(RunOrderedJobs, AFailureEndsTheRunAfterTheItemsBeforeIt) {
   for (int jobs : {1, 2, 4}) {
     const size_t count = 120, failing = 7;
