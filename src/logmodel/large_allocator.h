@@ -1,15 +1,16 @@
 #pragma once
 // An allocator for the large arrays of a run (the message list and the like):
-// from 2 MB on, memory comes straight from the system in huge pages where the
-// system allows them, so that filling the array takes one page fault per 2 MB
-// instead of one per 4 kB; smaller arrays come from operator new.
+// from 2 MB on, memory comes in whole huge pages advised to the system as
+// such, so that filling the array takes one page fault per 2 MB instead of
+// one per 4 kB; smaller arrays come from operator new. The memory is not
+// cleared: it may be what an array freed earlier left.
 #include <cstddef>
 #include <new>
 
 namespace fenrik {
 
-// Memory for `bytes` bytes from the system, in huge pages where possible;
-// nullptr when the system has none.
+// Memory for `bytes` bytes, in huge pages where possible, not cleared;
+// nullptr when there is none.
 void* AllocateLarge(size_t bytes);
 void FreeLarge(void* p, size_t bytes);
 

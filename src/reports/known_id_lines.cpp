@@ -98,9 +98,10 @@ void KeySet::Clear() {
 void KeySet::Rebuild(size_t capacity) {
   uint64_t* fresh;
   if (capacity * sizeof(uint64_t) >= kLargeFrom) {
-    // Fresh pages from the system, which read as zero: nothing to clear.
     fresh = static_cast<uint64_t*>(AllocateLarge(capacity * sizeof(uint64_t)));
     if (fresh == nullptr) throw std::bad_alloc();
+    // The block may be memory another array used and freed: every slot must start free.
+    std::memset(fresh, 0, capacity * sizeof(uint64_t));
   } else {
     fresh = new uint64_t[capacity]();
   }

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
+#include <cstring>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "logmodel/fenrik_error.h"
+#include "logmodel/large_allocator.h"
 #include "logmodel/log_lines.h"
 #include "reports/message_order.h"
 #include "reports/title_test_sink.h"
@@ -25,6 +30,29 @@ Lines AllLines(const KnownIdLines& lines) {
   Lines out;
   for (size_t i = 0; i < lines.size(); ++i) out.emplace_back(lines.line(i));
   return out;
+}
+
+TEST(KeySet, HoldsOnlyTheKeysInsertedWhenItsSlotsComeFromUsedMemory) {
+#if defined(__GLIBC__)
+  // Large blocks stay with the allocator after they are freed, as fenrik-cli
+  // has them, so that the set's slots can be memory another array used.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+  const size_t bytes = size_t{4} << 20;
+  const uint64_t stale = 0xABABABABABABABABull;
+  for (int round = 0; round < 3; ++round) {
+    void* used = AllocateLarge(bytes);
+    ASSERT_NE(used, nullptr);
+    std::memset(used, 0xAB, bytes);
+    FreeLarge(used, bytes);
+    KeySet keys;
+    keys.Reserve(bytes / sizeof(uint64_t) / 2);  // slots of just `bytes`
+    for (uint64_t key = 1; key <= 1000; ++key) keys.Insert(key * 0x9E3779B97F4A7C15ull);
+    EXPECT_FALSE(keys.Contains(stale)) << "round " << round;
+    EXPECT_FALSE(keys.Contains(12345));
+    for (uint64_t key = 1; key <= 1000; ++key) EXPECT_TRUE(keys.Contains(key * 0x9E3779B97F4A7C15ull));
+  }
 }
 
 TEST(KnownIdLines, LoadsEveryLineEndAndSavesWithCrLf) {
