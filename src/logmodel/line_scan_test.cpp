@@ -6,18 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "logmodel/count_mes_chars.h"
-#include "logmodel/log_lines.h"
+#include "logmodel/test_counted_lines.h"
 #include "logmodel/test_random.h"
 
 namespace fenrik {
 namespace {
 
-struct Line {
-  std::string text;
-  int32_t chars;
-  bool operator==(const Line&) const = default;
-};
+using Line = testing_support::CountedLine;
 
 std::vector<Line> Scanned(LineScanner& scanner, const std::string& text) {
   std::vector<Line> lines;
@@ -26,12 +21,7 @@ std::vector<Line> Scanned(LineScanner& scanner, const std::string& text) {
   return lines;
 }
 
-// What the scan must give: the lines of ForEachLine, each counted alone.
-std::vector<Line> Expected(const std::string& text) {
-  std::vector<Line> lines;
-  ForEachLine(text, [&](std::string_view line) { lines.push_back({std::string(line), CountMesChars(line)}); });
-  return lines;
-}
+using testing_support::CountedLinesOf;  // what the scan must give
 
 TEST(LineScannerTest, LineEndsAndCounts) {
   struct Case {
@@ -92,7 +82,7 @@ TEST(LineScannerTest, AgreesWithSplittingAndCountingEachLine) {
       c = bytes[next() % sizeof bytes];
       if (long_lines && (c == '\r' || c == '\n') && next() % 8 != 0) c = '\x88';
     }
-    const std::vector<Line> expected = Expected(text);
+    const std::vector<Line> expected = CountedLinesOf(text);
     ASSERT_EQ(Scanned(scanner, text), expected) << "round " << round;
     for (size_t v = 0; v < variants.size(); ++v)
       ASSERT_EQ(ScannedBy(variants[v], rooms[v], text), expected) << variants[v].name << ", round " << round;

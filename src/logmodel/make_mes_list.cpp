@@ -33,9 +33,9 @@ void ReserveFor(MessageList& list, size_t bytes) {
   if (expected > list.capacity()) list.reserve(std::max(expected, 2 * list.capacity()));
 }
 
-// Feeds the lines of one piece of a log to the builder.
-void FeedPiece(MessageParser& builder, std::string_view piece, LineScanner& scanner) {
-  for (const ScannedLine& line : scanner.Scan(piece))
+// Feeds the scanned lines of one piece of a log to the builder.
+void FeedLines(MessageParser& builder, std::string_view piece, std::span<const ScannedLine> lines) {
+  for (const ScannedLine& line : lines)
     builder.Line(std::string_view(piece.data() + line.begin, line.end - line.begin), line.chars);
 }
 
@@ -45,9 +45,7 @@ constexpr size_t kReadAheadFrom = size_t{4} << 20;
 void ReadMessages(const std::string& path, std::string_view name, bool delimiter_switch, bool read_ahead,
                   std::function<void(const MessageRecord&)> on_message) {
   MessageParser builder(delimiter_switch, std::move(on_message));
-  auto feed = [&](std::string_view piece, std::span<const ScannedLine> lines) {
-    for (const ScannedLine& line : lines) builder.Line(std::string_view(piece.data() + line.begin, line.end - line.begin), line.chars);
-  };
+  auto feed = [&](std::string_view piece, std::span<const ScannedLine> lines) { FeedLines(builder, piece, lines); };
   const size_t threaded_from = read_ahead ? kReadAheadFrom : SIZE_MAX;
   if (!ForEachScannedLogPiece(path, feed, threaded_from)) throw FenrikError(CannotOpenMessage(name));
   builder.Finish();
@@ -135,8 +133,8 @@ DateTime WidenedMesDateTime(std::string_view date_time_text) {
 void MakeMesList(MessageList& list, std::string_view log_text, bool delimiter_switch) {
   ReserveFor(list, log_text.size());
   MessageParser builder(delimiter_switch, [&list](const MessageRecord& record) { list.push_back(record); });
-  LineScanner lines;
-  ForEachTextPiece(log_text, [&](std::string_view piece) { FeedPiece(builder, piece, lines); });
+  LineScanner scanner;
+  ForEachTextPiece(log_text, [&](std::string_view piece) { FeedLines(builder, piece, scanner.Scan(piece)); });
   builder.Finish();
 }
 

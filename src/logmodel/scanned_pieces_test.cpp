@@ -10,25 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "logmodel/count_mes_chars.h"
-#include "logmodel/log_lines.h"
+#include "logmodel/test_counted_lines.h"
 #include "logmodel/test_folder.h"
 #include "logmodel/test_random.h"
 
 namespace fenrik {
 namespace {
 
-struct Line {
-  std::string text;
-  int32_t chars;
-  bool operator==(const Line&) const = default;
-};
+using Line = testing_support::CountedLine;
 
-std::vector<Line> Expected(const std::string& text) {
-  std::vector<Line> lines;
-  ForEachLine(text, [&](std::string_view line) { lines.push_back({std::string(line), CountMesChars(line)}); });
-  return lines;
-}
+using testing_support::CountedLinesOf;
 
 class ScannedPiecesTest : public testing_support::TemporaryFolderTest {
  protected:
@@ -50,7 +41,7 @@ TEST_F(ScannedPiecesTest, LinesOfAllPiecesAreTheLinesOfTheFile) {
   }
   text += "last line";
   const std::string path = Write(text);
-  const std::vector<Line> expected = Expected(text);
+  const std::vector<Line> expected = CountedLinesOf(text);
   for (size_t threaded_from : {size_t{0}, size_t{1} << 40}) {
     std::vector<Line> lines;
     const bool ok = ForEachScannedLogPiece(
