@@ -42,6 +42,19 @@ TEST(LineScannerTest, LineEndsAndCounts) {
   for (const Case& c : cases) EXPECT_EQ(Scanned(scanner, c.text), c.lines) << c.text;
 }
 
+// The lines of a text with more lines than any before it: the scanner's room
+// grows during that scan, and the lines handed back must be the grown ones
+// (a span taken before the scan pointed at the old room, or at none).
+TEST(LineScannerTest, TextWithMoreLinesThanAnyBefore) {
+  LineScanner scanner;
+  std::string text;
+  for (int lines : {0, 1, 2, 40, 41, 1000, 3, 5000}) {
+    text.clear();
+    for (int i = 0; i < lines; ++i) text += std::string(static_cast<size_t>(i % 7), 'x') + "\r\n";
+    ASSERT_EQ(Scanned(scanner, text), CountedLinesOf(text)) << lines << " lines";
+  }
+}
+
 // Random texts of lead bytes, singles, blanks and every kind of line end, of
 // lengths around the 64-byte blocks, so that line ends, CR LF pairs and odd
 // runs of pair bytes fall on every block boundary; one scanner serves all,
