@@ -1,6 +1,7 @@
 // fenrik-cli --jobs: the number of worker threads for the files of a run.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,60 @@ TEST(JobsOptionTest, EveryJobCountPrintsTheSameAsOne) {
         EXPECT_EQ(result.out, expected.out) << command[0] << " --jobs " << jobs;
         EXPECT_EQ(result.err, expected.err) << command[0] << " --jobs " << jobs;
       }
+    }
+  }
+}
+
+// The threaded paths beside the pool: a log large enough to be read ahead on
+// a second thread (alone and among others), and the known-ID file loaded and
+// saved beside the logs. Every job count must print and write what one does.
+TEST(JobsOptionTest, ReadAheadAndKnownIdRunsMatchOneJob) {
+  const std::string dir = std::string(FENRIK_SOURCE_DIR) + "/samples/";
+  TempDir folder;
+  std::string big;
+  {
+    const std::string one = [&] {
+      std::string bytes;
+      FILE* f = std::fopen((dir + "fsample1.log").c_str(), "rb");
+      char chunk[65536];
+      for (size_t n; f && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+      if (f) std::fclose(f);
+      return bytes;
+    }();
+    ASSERT_FALSE(one.empty());
+    while (big.size() < (size_t{5} << 20)) big += one;  // past the read-ahead threshold
+  }
+  const std::string large = folder.Write("large.log", big);
+  const std::vector<std::vector<std::string>> file_sets = {
+      {large}, {dir + "froom3.log", large, dir + "foldpc.log"}};
+  for (const std::vector<std::string>& files : file_sets) {
+    for (std::vector<std::string> command : std::vector<std::vector<std::string>>{
+             {"stats", "--graphs", "dmhw"}, {"titles"}, {"tree"}, {"digest"}}) {
+      command.insert(command.end(), files.begin(), files.end());
+      command.insert(command.end(), {"--now", "2026/01/01 00:00", "--jobs", "1"});
+      const CliResult expected = RunCli(command);
+      EXPECT_EQ(expected.exit_status, 0) << command[0] << ": " << expected.err;
+      command.back() = "2";
+      const CliResult result = RunCli(command);
+      EXPECT_EQ(result.exit_status, 0) << command[0];
+      EXPECT_TRUE(result.out == expected.out) << command[0] << " over " << files.size() << " files";
+    }
+    for (const char* command : {"digest", "known-ids"}) {
+      std::string written[2];
+      std::string printed[2];
+      for (int run = 0; run < 2; ++run) {
+        const std::string ids = folder.Write("ids.txt", "OLD00001\r\nOLD00002\r\n");
+        std::vector<std::string> args = {command, "--known-ids", ids, "--now", "2026/01/01 00:00",
+                                         "--jobs", run == 0 ? "1" : "2"};
+        args.insert(args.end(), files.begin(), files.end());
+        const CliResult result = RunCli(args);
+        EXPECT_EQ(result.exit_status, 0) << command << ": " << result.err;
+        printed[run] = result.out;
+        written[run] = folder.Read("ids.txt");
+      }
+      EXPECT_TRUE(printed[0] == printed[1]) << command;
+      EXPECT_TRUE(written[0] == written[1]) << command;
+      EXPECT_GT(written[0].size(), 20u) << command;
     }
   }
 }
