@@ -2,16 +2,66 @@
 #
 # The core (logmodel, reports), the batch front end and the tools treat text
 # as CP932 bytes, like the logs they read: their narrow string literals are
-# compiled to CP932 (g++'s -fexec-charset), so "文字" in those sources is the
-# same bytes a log holds. The Qt targets keep UTF-8 literals. Headers shared
+# compiled to CP932 (g++'s -fexec-charset; for clang the sources are rewritten
+# first), so "文字" in those sources is the same bytes a log holds. The Qt targets keep UTF-8 literals. Headers shared
 # by both sides therefore hold no non-ASCII narrow string literal.
 function(fenrik_cp932_literals target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -fexec-charset=CP932)
-  else()
-    message(WARNING "${target}: ${CMAKE_CXX_COMPILER_ID} cannot compile literals to CP932; "
-                    "report texts will be UTF-8 (fine for fuzzing, not for use)")
+    return()
   endif()
+  # Other compilers (clang) get the target's sources rewritten with their
+  # literals as CP932 escapes (tools/cp932_literals.py), and the core's
+  # headers likewise in a folder searched before src/.
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  fenrik_cp932_headers()
+  get_target_property(sources ${target} SOURCES)
+  set(rewritten "")
+  foreach(source ${sources})
+    get_filename_component(path ${source} ABSOLUTE)
+    if(NOT path MATCHES "\\.cpp$")
+      list(APPEND rewritten ${source})
+      continue()
+    endif()
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+    set(output ${CMAKE_BINARY_DIR}/cp932-sources/${relative})
+    add_custom_command(OUTPUT ${output}
+      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/cp932_literals.py ${path} ${output}
+      DEPENDS ${path} ${PROJECT_SOURCE_DIR}/tools/cp932_literals.py
+      COMMENT "CP932 literals of ${relative}" VERBATIM)
+    get_source_file_property(options ${path} COMPILE_OPTIONS)
+    if(options)
+      set_source_files_properties(${output} PROPERTIES COMPILE_OPTIONS "${options}")
+    endif()
+    list(APPEND rewritten ${output})
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${rewritten})
+  target_include_directories(${target} BEFORE PRIVATE ${CMAKE_BINARY_DIR}/cp932-include)
+  add_dependencies(${target} cp932_headers)
+endfunction()
+
+# The core's headers, rewritten once for the whole build
+# into cp932-include/ (see fenrik_cp932_literals).
+function(fenrik_cp932_headers)
+  if(TARGET cp932_headers)
+    return()
+  endif()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  file(GLOB headers CONFIGURE_DEPENDS
+       ${PROJECT_SOURCE_DIR}/src/logmodel/*.h ${PROJECT_SOURCE_DIR}/src/reports/*.h
+       ${PROJECT_SOURCE_DIR}/src/archive/*.h ${PROJECT_SOURCE_DIR}/src/cli/*.h
+       ${PROJECT_SOURCE_DIR}/src/aircraft/*.h)
+  set(outputs "")
+  foreach(header ${headers})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR}/src ${header})
+    set(output ${CMAKE_BINARY_DIR}/cp932-include/${relative})
+    add_custom_command(OUTPUT ${output}
+      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/cp932_literals.py ${header} ${output}
+      DEPENDS ${header} ${PROJECT_SOURCE_DIR}/tools/cp932_literals.py
+      COMMENT "CP932 literals of src/${relative}" VERBATIM)
+    list(APPEND outputs ${output})
+  endforeach()
+  add_custom_target(cp932_headers DEPENDS ${outputs})
 endfunction()
 
 # One library per folder from its *.cpp files (tests and tools excluded).
