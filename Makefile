@@ -11,12 +11,22 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
 
+# The same suite built with clang (ASan and UBSan too), since some faults show
+# with one compiler only, and a ThreadSanitizer build (clang, without the
+# window: the core, fenrik-cli and their tests, which hold every thread).
+CLANG_BUILD ?= build-clang
+TSAN_BUILD ?= build-tsan
+TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:exitcode=66
+
 # The fuzz build (its own folder, clang and libFuzzer): every target runs for
 # FUZZ_SECONDS from its seeds in fuzz/corpus/<target>/.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+# The short run of every target in CI (after replaying its seeds and
+# regression inputs).
+FUZZ_CI_SECONDS ?= 20
 
-.PHONY: run test build deps clean bench test-sanitize fuzz fuzz-build
+.PHONY: run test build deps clean bench test-sanitize test-clang test-tsan fuzz fuzz-build fuzz-ci
 
 run: build
 	scripts/run-main
@@ -33,14 +43,29 @@ test-sanitize: deps
 	$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
+test-clang:
+	scripts/install-deps --clang
+	cmake -S . -B $(CLANG_BUILD) -DFENRIK_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++-14 $(CMAKE_FLAGS)
+	$(SANITIZE_ENV) cmake --build $(CLANG_BUILD) -j $(JOBS)
+	cd $(CLANG_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+
+test-tsan:
+	scripts/install-deps --clang
+	cmake -S . -B $(TSAN_BUILD) -DFENRIK_TSAN=ON -DFENRIK_GUI=OFF -DCMAKE_CXX_COMPILER=clang++-14 $(CMAKE_FLAGS)
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS)
+
 fuzz-build:
-	scripts/install-deps --fuzz
+	scripts/install-deps --clang
 	cmake -S . -B $(FUZZ_BUILD) -DFENRIK_FUZZ=ON -DFENRIK_GUI=OFF -DFENRIK_TESTS=OFF \
 	  -DCMAKE_CXX_COMPILER=clang++-14 $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 fuzz: fuzz-build
 	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-ci: fuzz-build
+	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_CI_SECONDS)
 
 deps:
 	scripts/install-deps
@@ -57,4 +82,4 @@ bench: deps
 	BUILD=$(BUILD) scripts/bench
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
