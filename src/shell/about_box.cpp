@@ -6,8 +6,23 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <string_view>
+
+#include "version.h"
 
 namespace fenrik {
+
+namespace {
+
+// The version as the box shows it, in full-width digits and point: "０．１１".
+QString FullWidthVersion() {
+  QString text;
+  for (const char c : std::string_view(FENRIK_VERSION))
+    text += (c >= '0' && c <= '9') ? QChar(0xFF10 + (c - '0')) : c == '.' ? QChar(0xFF0E) : QChar(c);
+  return text;
+}
+
+}  // namespace
 
 QIcon ApplicationIcon() {
   QPixmap pixmap(32, 32);
@@ -35,7 +50,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   icon->setPixmap(ApplicationIcon().pixmap(32, 32));
   auto* product = new QLabel(QStringLiteral("FENRIK NIFTY ログ ユーティリティ"), this);
   product->setObjectName(QStringLiteral("ProductName"));
-  auto* version = new QLabel(QStringLiteral("Version ０．１１"), this);
+  auto* version = new QLabel(QStringLiteral("Version ") + FullWidthVersion(), this);
   version->setObjectName(QStringLiteral("Version"));
   auto* comments = new QLabel(QStringLiteral("ＮＩＦＴＹ ＳＥＲＶＥ 会議室ログ 集計＆分析 ツール"), this);
   comments->setObjectName(QStringLiteral("Comments"));
