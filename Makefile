@@ -16,7 +16,13 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test build deps clean bench test-sanitize fuzz fuzz-build
+.PHONY: run test build deps clean bench test-sanitize fuzz fuzz-build install deb deb-check
+
+# Installation: `make install PREFIX=/opt/fenrik`, DESTDIR= stages it.
+PREFIX ?= /usr/local
+
+# The Debian package is built in its own folder, for /usr, without the tests.
+DEB_BUILD ?= build-deb
 
 run: build
 	scripts/run-main
@@ -45,6 +51,21 @@ fuzz: fuzz-build
 deps:
 	scripts/install-deps
 
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# package/fenrik_<version>_<arch>.deb in $(DEB_BUILD), its dependencies found
+# by dpkg-shlibdeps; deb-check lists it, runs lintian and the unpacked program.
+deb:
+	scripts/install-deps
+	scripts/install-deps --deb
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_INSTALL_PREFIX=/usr -DFENRIK_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
+
+deb-check: deb
+	scripts/check-deb $(DEB_BUILD)/package/fenrik_*.deb
+
 # Benchmarks: generates the inputs into $(BUILD)/bench/data (only those
 # missing), runs the microbenchmarks of the inner loops, then every fenrik-cli
 # command over the inputs (BENCH_REPEAT runs each, default 3) with a table of
@@ -57,4 +78,4 @@ bench: deps
 	BUILD=$(BUILD) scripts/bench
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)

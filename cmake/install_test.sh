@@ -59,6 +59,18 @@ cli=$prefix/bin/fenrik-cli
 "$cli" info "$FENRIK_SOURCE_DIR/samples/fsample1.log" | grep -q 'LOG File Size : 171367 Byte' ||
   fail "the installed fenrik-cli info did not report the sample"
 
+# So does the window: it runs the post statistics of a sample and saves a
+# picture of itself (offscreen, with private settings), then ends.
+if [ "$FENRIK_GUI" = 1 ]; then
+  scratch=$(mktemp -d)
+  mkdir -m 700 "$scratch/runtime"
+  XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/config" QT_QPA_PLATFORM=offscreen \
+    FENRIK_SCREENSHOT="$scratch/window.png" timeout 60 "$prefix/bin/fenrik" "$FENRIK_SOURCE_DIR/samples/fsample1.log" \
+    2>"$scratch/err" || { cat "$scratch/err"; fail "the installed fenrik did not run"; }
+  [ -s "$scratch/window.png" ] || fail "the installed fenrik saved no picture"
+  rm -rf "$scratch"
+fi
+
 # DESTDIR stages the same tree under itself.
 DESTDIR=$prefix.staged cmake --install "$build" --prefix /opt/fenrik >/dev/null
 diff <(cd "$prefix" && find . | sort) <(cd "$prefix.staged/opt/fenrik" && find . | sort) ||
