@@ -137,7 +137,8 @@ if(FENRIK_TESTS)
   set(test_env "FENRIK_PREFIX=${test_prefix};FENRIK_SOURCE_DIR=${PROJECT_SOURCE_DIR};FENRIK_VERSION=${PROJECT_VERSION};FENRIK_ZSH_COMPLETION_DIR=${FENRIK_ZSH_COMPLETION_DIR};FENRIK_GUI=${gui}")
   add_test(NAME install_into_prefix
            COMMAND ${PROJECT_SOURCE_DIR}/cmake/install_test.sh ${PROJECT_BINARY_DIR} ${test_prefix})
-  set_tests_properties(install_into_prefix PROPERTIES FIXTURES_SETUP fenrik_installed ENVIRONMENT "${test_env}")
+  set_tests_properties(install_into_prefix PROPERTIES FIXTURES_SETUP fenrik_installed ENVIRONMENT "${test_env}"
+                       TIMEOUT 120)
   set(checks manpage_render manpage_options completion_bash completion_zsh)
   if(TARGET fenrik)
     foreach(test desktop_entry_validate desktop_metainfo_validate)
@@ -151,5 +152,6 @@ if(FENRIK_TESTS)
   foreach(test completion_bash completion_zsh)
     add_test(NAME ${test} COMMAND ${PROJECT_SOURCE_DIR}/completions/completion_test.sh ${test})
   endforeach()
-  set_tests_properties(${checks} PROPERTIES FIXTURES_REQUIRED fenrik_installed ENVIRONMENT "${test_env}")
+  set_tests_properties(${checks} PROPERTIES FIXTURES_REQUIRED fenrik_installed ENVIRONMENT "${test_env}"
+                       TIMEOUT 120)
 endif()

@@ -57,9 +57,10 @@ case $1 in
     command -v zsh >/dev/null || fail "zsh is not installed"
     dir=$(dirname "$(find "$FENRIK_PREFIX/share/zsh" -name _fenrik-cli)")
     zsh -n "$dir/_fenrik-cli" || fail "_fenrik-cli does not parse"
-    # compinit reads the #compdef line; then a real completion in a pseudo
-    # terminal (zpty), with the offers listed.
-    got=$(cd "$work" && DIR=$dir zsh -f -c '
+    # compinit reads the #compdef line; then real completions in a pseudo
+    # terminal (zpty), each awaited by what it should bring up. The whole
+    # session is bounded: a completion that never comes fails, not hangs.
+    got=$(cd "$work" && DIR=$dir timeout 90 zsh -f -c '
       fpath=("$DIR" $fpath)
       autoload -Uz compinit && compinit -u -d "$PWD/.zcompdump"
       print -r -- "function=$_comps[fenrik-cli]"
@@ -67,20 +68,28 @@ case $1 in
       zpty -b z "zsh -f -i"
       zpty -w z "PS1=; fpath=($DIR \$fpath); autoload -Uz compinit; compinit -u -d $PWD/.zcompdump2"
       zpty -w z "zstyle \":completion:*\" list-prompt \"\"; setopt nolistambiguous"
-      zpty -w -n z $'\''fenrik-cli st\t'\''
-      sleep 1
-      zpty -w -n z $'\''\C-e --or\t'\''
-      sleep 1
-      zpty -w -n z $'\''\C-e \t'\''
-      sleep 1
-      zpty -w z $'\''\C-e\C-uexit'\''
       out=
-      while zpty -r -t z chunk; do out+=$chunk; done
-      print -r -- "$out"
+      # Types $1, then reads until the screen text (control characters
+      # dropped) matches $2, for up to 20 seconds.
+      step() {
+        local chunk i
+        zpty -w -n z "$1"
+        for i in {1..200}; do
+          while zpty -r -t z chunk; do out+=$chunk; done
+          [[ ${out//[[:cntrl:]]/} == $~2 ]] && return
+          sleep 0.1
+        done
+        print -r -- "no $2 in: ${out//[[:cntrl:]]/}"
+        exit 1
+      }
+      step $'\''fenrik-cli st\t'\'' "*stats*"
+      step $'\''\C-e --or\t'\'' "*stats*--order*"
+      step $'\''\C-e \t'\'' "*chars*posts*"
+      print -r -- "completed: ${out//[[:cntrl:]]/}"
       zpty -d z' 2>&1) || true
     grep -q 'function=_fenrik-cli' <<<"$got" || fail "compinit does not tie fenrik-cli to _fenrik-cli: $got"
-    grep -q 'fenrik-cli stats --order' <<<"$got" || fail "zsh did not complete 'st' and '--or': $got"
-    grep -q 'chars' <<<"$got" && grep -q 'posts' <<<"$got" || fail "zsh did not offer chars and posts: $got"
+    grep -q '^completed: .*fenrik-cli stats --order' <<<"$got" ||
+      fail "zsh did not complete 'st', '--or' and the order's values: $got"
     ;;
   *) fail "unknown check $1" ;;
 esac
