@@ -54,12 +54,16 @@ deps:
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
-# package/fenrik_<version>_<arch>.deb in $(DEB_BUILD), its dependencies found
-# by dpkg-shlibdeps; deb-check lists it, runs lintian and the unpacked program.
+# package/fenrik_<version>_<arch>.deb in $(DEB_BUILD), compiled with Debian's
+# hardening flags (dpkg-buildflags), its dependencies found by dpkg-shlibdeps;
+# deb-check lists it, runs lintian and installs it into a scratch root.
 deb:
 	scripts/install-deps
 	scripts/install-deps --deb
-	cmake -S . -B $(DEB_BUILD) -DCMAKE_INSTALL_PREFIX=/usr -DFENRIK_TESTS=OFF $(CMAKE_FLAGS)
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_INSTALL_PREFIX=/usr -DFENRIK_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" $(CMAKE_FLAGS)
 	cmake --build $(DEB_BUILD) -j $(JOBS)
 	cd $(DEB_BUILD) && cpack -G DEB
 
