@@ -29,7 +29,9 @@ find_program(RSVG_CONVERT rsvg-convert)
 find_program(GZIP gzip)
 
 # --- programs
-install(TARGETS fenrik-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET fenrik-cli)
+  install(TARGETS fenrik-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 if(TARGET fenrik)
   install(TARGETS fenrik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
