@@ -26,7 +26,14 @@ FUZZ_SECONDS ?= 60
 # regression inputs).
 FUZZ_CI_SECONDS ?= 20
 
-.PHONY: run test build deps clean bench test-sanitize test-clang test-tsan fuzz fuzz-build fuzz-ci
+.PHONY: run test build deps clean bench test-sanitize test-clang test-tsan fuzz fuzz-build fuzz-ci \
+        install deb deb-check
+
+# Installation: `make install PREFIX=/opt/fenrik`, DESTDIR= stages it.
+PREFIX ?= /usr/local
+
+# The Debian package is built in its own folder, for /usr, without the tests.
+DEB_BUILD ?= build-deb
 
 run: build
 	scripts/run-main
@@ -70,6 +77,25 @@ fuzz-ci: fuzz-build
 deps:
 	scripts/install-deps
 
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# package/fenrik_<version>_<arch>.deb in $(DEB_BUILD), compiled with Debian's
+# hardening flags (dpkg-buildflags), its dependencies found by dpkg-shlibdeps;
+# deb-check lists it, runs lintian and installs it into a scratch root.
+deb:
+	scripts/install-deps
+	scripts/install-deps --deb
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_INSTALL_PREFIX=/usr -DFENRIK_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" $(CMAKE_FLAGS)
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
+
+deb-check: deb
+	scripts/check-deb $(DEB_BUILD)/package/fenrik_*.deb
+
 # Benchmarks: generates the inputs into $(BUILD)/bench/data (only those
 # missing), runs the microbenchmarks of the inner loops, then every fenrik-cli
 # command over the inputs (BENCH_REPEAT runs each, default 3) with a table of
@@ -82,4 +108,4 @@ bench: deps
 	BUILD=$(BUILD) scripts/bench
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)

@@ -7,6 +7,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "version.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
   const std::string_view name = argv[1];
   if (name == "--help" || name == "-h" || name == "--version") {
     if (name == "--version")
-      std::puts("fenrik-cli 0.11");
+      std::puts("fenrik-cli " FENRIK_VERSION);
     else
       std::fputs(kUsage.data(), stdout);
     if (std::fflush(stdout) != 0) {

@@ -11,7 +11,8 @@ class TAboutBox : public QDialog {
   explicit TAboutBox(QWidget* parent = nullptr);
 };
 
-// The application icon, drawn (no image files needed).
+// The application icon: the picture of the installed fenrik.svg, drawn in
+// its sizes (no image files needed).
 QIcon ApplicationIcon();
 
 }  // namespace fenrik

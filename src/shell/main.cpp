@@ -8,6 +8,7 @@
 #include "shell/about_box.h"
 #include "shell/main_window.h"
 #include "shell/screenshot.h"
+#include "version.h"
 
 int main(int argc, char* argv[]) {
   // SIGTERM and SIGINT wait until the window can close on them, so that a
@@ -15,6 +16,9 @@ int main(int argc, char* argv[]) {
   fenrik::CloseOnSignal::HoldSignals();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("fenrik"));
+  QApplication::setApplicationVersion(QStringLiteral(FENRIK_VERSION));
+  // Ties the window to the installed fenrik.desktop (its name and icon).
+  QGuiApplication::setDesktopFileName(QStringLiteral("fenrik"));
   QApplication::setWindowIcon(fenrik::ApplicationIcon());
   const QStringList arguments = QApplication::arguments().mid(1);
 
