@@ -30,6 +30,7 @@
 #include "dialogs/processing_settings_dialog.h"
 #include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
+#include "logmodel/ordered_jobs.h"
 #include "reports/digest.h"
 #include "reports/log_rewrite.h"
 #include "reports/post_stats.h"
@@ -636,6 +637,8 @@ RunContext TForm1::MakeRunContext() const {
   run.period = period_;
   run.now = Now();
   run.delimiter_switch = delimiter_switch_;
+  // Every core reads the files, as fenrik-cli does; the output is the same.
+  run.jobs = DefaultJobCount();
   return run;
 }
 
