@@ -5,7 +5,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
+
+#include "components/window_placement.h"
 
 namespace fenrik {
 
@@ -52,10 +53,9 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   grid->addWidget(ok, 3, 0, 1, 2, Qt::AlignHCenter);
   grid->setSizeConstraint(QLayout::SetFixedSize);
 
-  // Centred on the screen.
+  // Centred on the main window's screen, its whole frame on it.
   adjustSize();
-  if (QScreen* screen = parent ? parent->screen() : QApplication::primaryScreen())
-    move(screen->geometry().center() - rect().center());
+  PlaceOnOwnersScreen(this, parent);
 }
 
 }  // namespace fenrik

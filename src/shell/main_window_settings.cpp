@@ -65,12 +65,20 @@ void TForm1::LoadSettings() {
     prompts_.ShowError(this, FromCp932(error.message()));
   }
 
-  // Position, checked against the primary screen.
+  // Size (never below the designed one, never beyond the screen), then the
+  // position, checked against the primary screen.
   QSize screen(0, 0);
-  if (QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->size();
+  QSize room = maximumSize();
+  if (QScreen* primary = QGuiApplication::primaryScreen()) {
+    screen = primary->size();
+    room = primary->availableSize();
+  }
+  resize(QSize(settings.width, settings.height).expandedTo(minimumSize()).boundedTo(room.expandedTo(minimumSize())));
   const WindowPosition position =
       CheckedWindowPosition({settings.top, settings.left}, screen.width(), screen.height(), width());
   move(position.left, position.top);
+  // Maximised last: moving the window takes the state away.
+  if (settings.maximized) setWindowState(windowState() | Qt::WindowMaximized);
 
   const QString aircraft = FileNameText(settings.aircraft_folder);
   aircraft_folder_ = !aircraft.isEmpty() && QFileInfo(aircraft).isDir() ? aircraft : QString();
@@ -94,6 +102,11 @@ void TForm1::SaveSettings() {
   Settings settings;
   settings.top = y();
   settings.left = x();
+  // A maximised window keeps the size it returns to.
+  const QSize size = isMaximized() ? normalGeometry().size() : this->size();
+  settings.width = size.width();
+  settings.height = size.height();
+  settings.maximized = isMaximized();
   settings.aircraft_folder = FileNameBytes(aircraft_folder_);
   const QStringList files = Files();
   for (int i = 0; i < files.size() && i < kMaxSavedLogFiles; ++i) settings.log_files.push_back(FileNameBytes(files[i]));
