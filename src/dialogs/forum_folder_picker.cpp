@@ -136,8 +136,9 @@ TForm2::TForm2(QWidget* parent, UserPrompts& prompts, AirCraftEnvironment enviro
                            QStringLiteral("会議室の指定"));
   ListView2->setGeometry(8, 204, 424, 160);
 
-  NotFoundNote = new QLabel(QStringLiteral("AirCraft 97 が見つかりません。「参照(R)」で AirCraft 97 のフォルダを選んでください。"),
-                            ListView1->viewport());
+  NotFoundNote = new QLabel(
+      QStringLiteral("AirCraft 97 が見つかりません。\n「参照(R)」で AirCraft 97 のフォルダを選んでください。"),
+      ListView1->viewport());
   NotFoundNote->setObjectName(QStringLiteral("NotFoundNote"));
   NotFoundNote->setWordWrap(true);
   NotFoundNote->setAlignment(Qt::AlignCenter);

@@ -324,7 +324,7 @@ void ForumFolderPickerTest::NothingFoundSaysWhatToDo() {
   QVERIFY(picker->FormShow(folder));
   QVERIFY(!picker->NotFoundNote->isHidden());
   QCOMPARE(picker->NotFoundNote->text(),
-           QStringLiteral("AirCraft 97 が見つかりません。「参照(R)」で AirCraft 97 のフォルダを選んでください。"));
+           QStringLiteral("AirCraft 97 が見つかりません。\n「参照(R)」で AirCraft 97 のフォルダを選んでください。"));
   QVERIFY(prompts_.messages.isEmpty());
 
   prompts_.directory_answers.enqueue(Root() + QStringLiteral("/drive_c/AC97"));

@@ -9,7 +9,9 @@ path is taken on one Return, that a date typed as year Tab month Tab day is
 the date applied, and that the window can be resized (its size is saved).
 
 Usage: real_window_test.py FENRIK SAMPLES_DIR
-Exit 77 (skipped) when no X server can be started.
+Exit 77 (skipped) when no X server can be started. With FENRIK_WINDOW_SHOTS
+set to a folder, a picture of the screen is saved there as each window
+opens (scripts/screenshot --windows uses this).
 """
 
 import datetime
@@ -179,6 +181,23 @@ class Desktop:
         poll("window %s to be active" % window,
              lambda: self.display.run(["xdotool", "getactivewindow"]).strip() == window, 20)
 
+    def shoot(self, name):
+        """A picture of the whole screen, frames included, when pictures are asked for."""
+        folder = os.environ.get("FENRIK_WINDOW_SHOTS")
+        if folder:
+            time.sleep(1)  # let the window paint
+            self.display.run(["import", "-window", "root", os.path.join(folder, name + ".png")])
+
+    def client_origin(self, window):
+        info = self.display.run(["xwininfo", "-id", window])
+        x = re.search(r"Absolute upper-left X:\s*(-?\d+)", info)
+        y = re.search(r"Absolute upper-left Y:\s*(-?\d+)", info)
+        return (int(x.group(1)), int(y.group(1))) if x and y else None
+
+    def click(self, x, y, repeat=1):
+        self.display.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+        self.display.run(["xdotool", "click", "--repeat", str(repeat), "--delay", "120", "1"])
+
     def keys(self, *keys):
         for key in keys:
             self.display.run(["xdotool", "key", "--clearmodifiers", "--delay", "80", key])
@@ -188,7 +207,7 @@ class Desktop:
         self.display.run(["xdotool", "type", "--clearmodifiers", "--delay", "60", text])
 
 
-def open_and_check(desktop, main, title, keys, close_keys=("Escape",)):
+def open_and_check(desktop, main, title, keys, close_keys=("Escape",), shot=None):
     """Opens a window from the main window by `keys`, checks its title and frame, closes it."""
     desktop.activate(main)
     desktop.keys(*keys)
@@ -197,6 +216,8 @@ def open_and_check(desktop, main, title, keys, close_keys=("Escape",)):
         fail("'%s' did not open (keys %s)" % (title, " ".join(keys)))
         return None
     desktop.check_on_screen(window, title)
+    if shot:
+        desktop.shoot(shot)
     if close_keys:
         desktop.activate(window)
         desktop.keys(*close_keys)
@@ -268,17 +289,17 @@ def main():
             fail("Qt's Japanese translations (qtbase_ja.qm) are not loaded")
 
         # A message box: nothing ticked, run.
-        open_and_check(desktop, main_window, APP_TITLE, ["alt+r", "g"], ["Return"])
+        open_and_check(desktop, main_window, APP_TITLE, ["alt+r", "g"], ["Return"], shot="message-box")
         # The processing window (with the main window at the top of the screen
         # it is taller than the room above and below it).
-        open_and_check(desktop, main_window, "FENRIK ログ加工出力 設定", ["alt+r", "p"])
-        open_and_check(desktop, main_window, "発言集計ｵﾌﾟｼｮﾝ設定", ["alt+r", "o"])
-        open_and_check(desktop, main_window, " AirCraft97 ログフォルダ 指定", ["alt+f", "r", "a"])
-        open_and_check(desktop, main_window, "Fenrik ヘルプ", ["F1"])
-        open_and_check(desktop, main_window, "ﾊﾞｰｼﾞｮﾝ情報", ["alt+h", "a"], ["Return"])
+        open_and_check(desktop, main_window, "FENRIK ログ加工出力 設定", ["alt+r", "p"], shot="processing")
+        open_and_check(desktop, main_window, "発言集計ｵﾌﾟｼｮﾝ設定", ["alt+r", "o"], shot="options")
+        open_and_check(desktop, main_window, " AirCraft97 ログフォルダ 指定", ["alt+f", "r", "a"], shot="aircraft-picker")
+        open_and_check(desktop, main_window, "Fenrik ヘルプ", ["F1"], shot="help")
+        open_and_check(desktop, main_window, "ﾊﾞｰｼﾞｮﾝ情報", ["alt+h", "a"], ["Return"], shot="about")
 
         # The period window: a date typed as year Tab month Tab day, then OK.
-        period = open_and_check(desktop, main_window, "集計期間の指定", ["alt+o", "c", "p", "d"], None)
+        period = open_and_check(desktop, main_window, "集計期間の指定", ["alt+o", "c", "p", "d"], None, shot="period")
         if period:
             desktop.activate(period)
             desktop.type("1999")
@@ -292,7 +313,7 @@ def main():
 
         # The file dialog: a full path typed in the file name field is taken
         # on one Return.
-        dialog = open_and_check(desktop, main_window, "ﾛｸﾞﾌｧｲﾙの選択", ["alt+f", "r", "f"], None)
+        dialog = open_and_check(desktop, main_window, "ﾛｸﾞﾌｧｲﾙの選択", ["alt+f", "r", "f"], None, shot="file-dialog")
         if dialog:
             desktop.activate(dialog)
             desktop.keys("ctrl+a")
@@ -303,10 +324,29 @@ def main():
                 fail("the file dialog did not take the typed path on one Return")
                 desktop.keys("Escape", "Escape")
 
-        # The main window can be resized.
+        # The main window can be resized, and maximised from its title bar;
+        # the size it returns to is the one kept.
         desktop.activate(main_window)
         display.run(["xdotool", "windowsize", "--sync", main_window, "760", "520"])
         poll("the main window to grow", lambda: (desktop.frame(main_window) or (0, 0, 0, 0))[2] >= 760, 20)
+        if os.environ.get("FENRIK_WINDOW_SHOTS"):
+            # A title tree of every sample in the grown view: tick all ("全選択"
+            # at 30,41 of the client area below the menu bar), then run.
+            origin = desktop.client_origin(main_window)
+            if origin:
+                desktop.click(origin[0] + 30, origin[1] + 18 + 41)
+                desktop.activate(main_window)
+                desktop.keys("alt+r", "t")
+                time.sleep(3)
+        frame = desktop.frame(main_window)
+        if frame:
+            desktop.click(frame[0] + frame[2] // 3, frame[1] + 6, repeat=2)
+        grown = poll("the main window to be maximised",
+                     lambda: (desktop.frame(main_window) or (0, 0, 0, 0))[2] >= SCREEN_W - 2, 20)
+        if not grown:
+            fail("the main window could not be maximised")
+        desktop.check_on_screen(main_window, MAIN_TITLE + " (maximised)")
+        desktop.shoot("main-maximised")
 
         # Closing writes the settings: the date typed, the size, the file added.
         desktop.activate(main_window)
@@ -327,8 +367,9 @@ def main():
                  % (ini.get("DATE/FROM"), ini.get("DATE/TO"), today))
         if ini.get("OPT/KIKAN") != "1":
             fail("the period was not applied (OPT/KIKAN=%s)" % ini.get("OPT/KIKAN"))
-        if ini.get("POS/WIDTH") != "760" or ini.get("POS/HEIGHT") != "520":
-            fail("size kept as %sx%s, expected 760x520" % (ini.get("POS/WIDTH"), ini.get("POS/HEIGHT")))
+        if ini.get("POS/WIDTH") != "760" or ini.get("POS/HEIGHT") != "520" or ini.get("POS/MAXIMIZED") != "1":
+            fail("size kept as %sx%s maximised %s, expected 760x520 maximised 1"
+                 % (ini.get("POS/WIDTH"), ini.get("POS/HEIGHT"), ini.get("POS/MAXIMIZED")))
         if extra not in [ini.get("ENV/LOGFILE%02d" % i) for i in range(1, 21)]:
             fail("the typed path was not added to the list")
     finally:
