@@ -18,6 +18,7 @@ import datetime
 import glob
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -68,22 +69,29 @@ class Display:
     def start(self):
         if shutil.which("Xvfb") is None:
             return "Xvfb is not installed"
-        for number in range(90 + os.getpid() % 50, 200):
-            if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
-                continue
-            xvfb = subprocess.Popen(
-                ["Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp"],
-                stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.scratch, "xvfb.log"), "w"))
-            socket = "/tmp/.X11-unix/X%d" % number
-            up = poll("Xvfb :%d" % number, lambda: xvfb.poll() is not None or os.path.exists(socket), 30)
-            if xvfb.poll() is None and up:
-                self.processes.append(xvfb)
-                self.env = dict(os.environ, DISPLAY=":%d" % number)
-                self.env.pop("WAYLAND_DISPLAY", None)
-                break
-            self.stop_process(xvfb)
-        else:
-            return "no free display number"
+        # Xvfb picks a free display number itself and reports it (-displayfd):
+        # no race with other X servers starting on the machine meanwhile.
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(self.scratch, "xvfb.log"), "w"))
+        self.processes.append(xvfb)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + WAIT
+        while not number.endswith(b"\n") and time.monotonic() < deadline and xvfb.poll() is None:
+            ready, _, _ = select.select([read_end], [], [], 1)
+            if ready:
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    break
+                number += chunk
+        os.close(read_end)
+        if number.strip().isdigit() and xvfb.poll() is None:
+            self.env = dict(os.environ, DISPLAY=":" + number.strip().decode())
+            self.env.pop("WAYLAND_DISPLAY", None)
         if self.env is None:
             return "Xvfb did not start"
         if shutil.which("openbox") is None:
