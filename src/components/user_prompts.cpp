@@ -31,9 +31,12 @@ class AcceptOnReturn : public QObject {
     if (event->type() != QEvent::KeyPress) return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-    if (list_->isVisible() && list_->currentIndex().isValid()) return false;
+    const bool list_open = list_->isVisible();
+    if (list_open && list_->currentIndex().isValid()) return false;
     const QString typed = name_->text().trimmed();
-    if (typed.isEmpty()) return false;
+    // A pattern ("*.LOG") or a name with the list closed: Qt's own Return.
+    if (typed.isEmpty() || typed.contains(QLatin1Char('*')) || typed.contains(QLatin1Char('?'))) return false;
+    if (!list_open && !QDir::isAbsolutePath(typed)) return false;
     list_->hide();
     // The name as typed, in the dialog's folder unless it is a full path;
     // this also drops what the view selected while the path was typed.

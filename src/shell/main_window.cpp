@@ -63,8 +63,6 @@ DateTime Now() {
       .value_or(DateTime());
 }
 
-QFont ProportionalFont() { return JapaneseWindowFont(); }
-
 QFont FixedListFont() {
   return PickFont({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic")});
 }
@@ -114,7 +112,7 @@ TForm1::TForm1(UserPrompts& prompts, const QStringList& arguments, QWidget* pare
     : QMainWindow(parent), prompts_(prompts), app_title_(DefaultAppTitle()) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(Caption());
-  setFont(ProportionalFont());
+  setFont(JapaneseWindowFont());
   // Resizable (the result view takes the added space) and maximisable.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
@@ -177,7 +175,7 @@ void TForm1::BuildControls() {
   CheckListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   CheckListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   CheckListBox1->setTextElideMode(Qt::ElideMiddle);
-  CheckListBox1->setFont(ProportionalFont());
+  CheckListBox1->setFont(JapaneseWindowFont());
   SetHint(CheckListBox1, QStringLiteral("集計するﾛｸﾞﾌｧｲﾙのﾘｽﾄ ： ﾁｪｯｸされたﾌｧｲﾙを集計します。ﾄﾞﾗｯｸﾞ&ﾄﾞﾛｯﾌﾟでも指定できます"));
   CheckListBox1->installEventFilter(this);
 

@@ -68,12 +68,12 @@ void TForm1::LoadSettings() {
   // Size (never below the designed one, never beyond the screen), then the
   // position, checked against the primary screen.
   QSize screen(0, 0);
-  QSize room = maximumSize();
+  QSize stored(settings.width, settings.height);
   if (QScreen* primary = QGuiApplication::primaryScreen()) {
     screen = primary->size();
-    room = primary->availableSize();
+    stored = stored.boundedTo(primary->availableSize());
   }
-  resize(QSize(settings.width, settings.height).expandedTo(minimumSize()).boundedTo(room.expandedTo(minimumSize())));
+  resize(stored.expandedTo(minimumSize()));
   const WindowPosition position =
       CheckedWindowPosition({settings.top, settings.left}, screen.width(), screen.height(), width());
   move(position.left, position.top);
