@@ -254,8 +254,8 @@ def main():
     fenrik, samples = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     for tool in ("xdotool", "xwininfo", "xprop"):
         if shutil.which(tool) is None:
-            print("SKIP: %s is not installed" % tool)
-            return SKIP
+            print("FAIL: %s is not installed (scripts/install-deps installs it)" % tool)
+            return 1
     scratch = tempfile.mkdtemp(prefix="fenrik-real-window-")
     display = Display(scratch)
     program = None
