@@ -100,12 +100,14 @@ void TForm1::LoadSettings() {
 void TForm1::SaveSettings() {
   if (settings_path_.empty()) return;
   Settings settings;
-  settings.top = y();
-  settings.left = x();
-  // A maximised window keeps the size it returns to.
-  const QSize size = isMaximized() ? normalGeometry().size() : this->size();
-  settings.width = size.width();
-  settings.height = size.height();
+  // A maximised window keeps the place and size it returns to (TOP and LEFT
+  // are the frame's corner, the size the client area's).
+  const QRect normal = isMaximized() ? normalGeometry() : geometry();
+  const QPoint frame_offset = geometry().topLeft() - pos();
+  settings.top = normal.top() - frame_offset.y();
+  settings.left = normal.left() - frame_offset.x();
+  settings.width = normal.width();
+  settings.height = normal.height();
   settings.maximized = isMaximized();
   settings.aircraft_folder = FileNameBytes(aircraft_folder_);
   const QStringList files = Files();

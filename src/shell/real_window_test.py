@@ -346,6 +346,9 @@ def main():
                 desktop.activate(main_window)
                 desktop.keys("alt+r", "t")
                 time.sleep(3)
+        display.run(["xdotool", "windowmove", "--sync", main_window, "20", "40"])
+        normal = poll("the main window to move", lambda: (desktop.frame(main_window) or (0, 0))[:2] != (0, 0) and
+                      desktop.frame(main_window), 20)
         frame = desktop.frame(main_window)
         if frame:
             desktop.click(frame[0] + frame[2] // 3, frame[1] + 6, repeat=2)
@@ -378,6 +381,12 @@ def main():
         if ini.get("POS/WIDTH") != "760" or ini.get("POS/HEIGHT") != "520" or ini.get("POS/MAXIMIZED") != "1":
             fail("size kept as %sx%s maximised %s, expected 760x520 maximised 1"
                  % (ini.get("POS/WIDTH"), ini.get("POS/HEIGHT"), ini.get("POS/MAXIMIZED")))
+        # Within the frame's border: a maximised window has none, so the
+        # border of the normal frame is not known then.
+        left, top = int(ini.get("POS/LEFT", "-99")), int(ini.get("POS/TOP", "-99"))
+        if normal and (abs(left - normal[0]) > 2 or abs(top - normal[1]) > 2):
+            fail("place kept as %d,%d, expected the frame's %d,%d before maximising"
+                 % (left, top, normal[0], normal[1]))
         if extra not in [ini.get("ENV/LOGFILE%02d" % i) for i in range(1, 21)]:
             fail("the typed path was not added to the list")
     finally:
