@@ -5,6 +5,7 @@
 // this interface, so tests can answer them without anything blocking.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -41,6 +42,10 @@ class UserPrompts {
 // The real thing: Qt's message boxes, file dialogs and QDesktopServices.
 class QtUserPrompts : public UserPrompts {
  public:
+  // `title` gives the message boxes' title when they open: the application
+  // title, which the window changes while it runs.
+  explicit QtUserPrompts(std::function<QString()> title);
+
   void Beep() override;
   void ShowMessage(QWidget* parent, const QString& text) override;
   void ShowFixedPitchMessage(QWidget* parent, const QString& text) override;
@@ -49,6 +54,11 @@ class QtUserPrompts : public UserPrompts {
   QString GetOpenFileName(QWidget* parent, const FileDialogRequest& request) override;
   QString GetExistingDirectory(QWidget* parent, const QString& title, const QString& directory) override;
   void OpenWithDesktop(const QString& path) override;
+
+ private:
+  QString Title() const;
+
+  std::function<QString()> title_;
 };
 
 // Adds the default suffix of the chosen filter to a name typed without an

@@ -19,6 +19,7 @@
 #include "aircraft/air_craft_folder.h"
 #include "aircraft/wine_registry.h"
 #include "components/user_prompts.h"
+#include "components/window_placement.h"
 #include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
 
@@ -109,10 +110,6 @@ AirCraftEnvironment AirCraftEnvironment::Wine(const std::string& prefix) {
 int LocaleCompare(std::string_view a, std::string_view b) { return Compare(a, b, false); }
 int LocaleCompareIgnoringCase(std::string_view a, std::string_view b) { return Compare(a, b, true); }
 
-QPoint CentredOver(const QRect& main, const QSize& size) {
-  return QPoint(main.left() + (main.width() - size.width()) / 2, main.top() + (main.height() - size.height()) / 2);
-}
-
 TForm2::TForm2(QWidget* parent, UserPrompts& prompts, AirCraftEnvironment environment)
     : QDialog(parent), prompts_(prompts), environment_(std::move(environment)) {
   if (!environment_.paths) environment_.paths = std::make_shared<WinePathMapper>(std::string());
@@ -138,6 +135,15 @@ TForm2::TForm2(QWidget* parent, UserPrompts& prompts, AirCraftEnvironment enviro
   ListView2 = MakeListView(this, QStringLiteral("FileName"), 80, QStringLiteral("会議室名"), 320,
                            QStringLiteral("会議室の指定"));
   ListView2->setGeometry(8, 204, 424, 160);
+
+  NotFoundNote = new QLabel(
+      QStringLiteral("AirCraft 97 が見つかりません。\n「参照(R)」で AirCraft 97 のフォルダを選んでください。"),
+      ListView1->viewport());
+  NotFoundNote->setObjectName(QStringLiteral("NotFoundNote"));
+  NotFoundNote->setWordWrap(true);
+  NotFoundNote->setAlignment(Qt::AlignCenter);
+  NotFoundNote->setGeometry(16, 24, 424 - 40, 72);
+  NotFoundNote->hide();
 
   StaticText2 = MakeSunkenText(this, QStringLiteral("選択された会議室の実際のﾛｸﾞﾌｧｲﾙ名"), true);
   StaticText2->setGeometry(8, 370, 424, 22);
@@ -169,7 +175,7 @@ TForm2::TForm2(QWidget* parent, UserPrompts& prompts, AirCraftEnvironment enviro
 }
 
 ForumFolderPick TForm2::ShowModalFor(QWidget* main_window, QString& air_craft_folder) {
-  if (main_window != nullptr) move(CentredOver(main_window->frameGeometry(), frameGeometry().size()));
+  PlaceOverOwner(this, main_window);
   bool failed = false;
   // The show's steps run once the window is up, so their messages stand over it.
   QMetaObject::invokeMethod(
@@ -214,6 +220,7 @@ bool TForm2::FormShow(QString& air_craft_folder) {
   }
   GetCmnLogFolder();
   if (!common_log_folder_.isEmpty()) SetForum();
+  NotFoundNote->setVisible(StaticText1->text().isEmpty());
   return true;
 }
 
@@ -222,6 +229,7 @@ void TForm2::Button1Click() {
   if (folder.isEmpty()) return;
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
   StaticText1->setText(folder);
+  NotFoundNote->hide();
   GetCmnLogFolder();
   if (!common_log_folder_.isEmpty()) SetForum();
 }

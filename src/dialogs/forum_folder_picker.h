@@ -77,6 +77,9 @@ class TForm2 : public QDialog {
   QTreeWidget* ListView1;
   QTreeWidget* ListView2;
   QLabel* StaticText2;
+  // Shown where the forum list is while no AirCraft 97 folder is known: why
+  // the lists are empty and what to do.
+  QLabel* NotFoundNote;
   QRadioButton* RadioButton1;
   QRadioButton* RadioButton2;
   QPushButton* BitBtn1;
@@ -92,10 +95,6 @@ class TForm2 : public QDialog {
   std::vector<ForumItem> forums_;
   std::vector<RoomItem> rooms_;
 };
-
-// The top-left corner that centres a window of `size` over `main` (halvings
-// rounding toward zero).
-QPoint CentredOver(const QRect& main, const QSize& size);
 
 // lstrcmpA and lstrcmpiA of this platform: Qt's collator over the names as text.
 int LocaleCompare(std::string_view a, std::string_view b);

@@ -79,9 +79,9 @@ class ForumFolderPickerTest : public QObject {
   void RoomListNamesOrderAndSelectedPath();
   void PatioItemsLeadToTheirSubfolder();
   void BrowseChoosesAnotherFolder();
+  void NothingFoundSaysWhatToDo();
   void OkGivesTheFolderAndFileCancelGivesNothing();
   void UnreadableInstallRecordEndsTheShow();
-  void CentredOverTheMainWindow();
 
  private:
   QString Root() const { return dir_->path(); }
@@ -316,6 +316,28 @@ void ForumFolderPickerTest::BrowseChoosesAnotherFolder() {
   QCOMPARE(picker->ListView1->topLevelItemCount(), 4);
 }
 
+// With no installation found the lists say why they are empty and what to do;
+// the note goes once a folder is chosen, and is never shown over a known one.
+void ForumFolderPickerTest::NothingFoundSaysWhatToDo() {
+  auto picker = MakePicker(nullptr, "");
+  QString folder;
+  QVERIFY(picker->FormShow(folder));
+  QVERIFY(!picker->NotFoundNote->isHidden());
+  QCOMPARE(picker->NotFoundNote->text(),
+           QStringLiteral("AirCraft 97 が見つかりません。\n「参照(R)」で AirCraft 97 のフォルダを選んでください。"));
+  QVERIFY(prompts_.messages.isEmpty());
+
+  prompts_.directory_answers.enqueue(Root() + QStringLiteral("/drive_c/AC97"));
+  picker->Button1Click();
+  QVERIFY(picker->NotFoundNote->isHidden());
+  QCOMPARE(picker->ListView1->topLevelItemCount(), 4);
+
+  QString known = Install();
+  auto other = MakePicker(nullptr, "");
+  QVERIFY(other->FormShow(known));
+  QVERIFY(other->NotFoundNote->isHidden());
+}
+
 void ForumFolderPickerTest::OkGivesTheFolderAndFileCancelGivesNothing() {
   auto picker = MakePicker();
   QString folder = Install();
@@ -365,12 +387,6 @@ void ForumFolderPickerTest::UnreadableInstallRecordEndsTheShow() {
   QVERIFY(!pick.accepted);
   QCOMPARE(prompts_.errors, QStringList{QStringLiteral("ﾌｧｲﾙ C:\\AC97\\GONE.LOG は開けません")});
   QVERIFY(!picker.isVisible());
-}
-
-void ForumFolderPickerTest::CentredOverTheMainWindow() {
-  QCOMPARE(CentredOver(QRect(100, 50, 640, 480), QSize(440, 432)), QPoint(200, 74));
-  QCOMPARE(CentredOver(QRect(0, 0, 441, 433), QSize(440, 432)), QPoint(0, 0));
-  QCOMPARE(CentredOver(QRect(10, 10, 300, 200), QSize(440, 432)), QPoint(-60, -106));  // toward zero
 }
 
 QTEST_MAIN(ForumFolderPickerTest)

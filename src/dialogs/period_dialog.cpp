@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include "components/user_prompts.h"
+#include "components/window_placement.h"
+#include "dialogs/date_picker.h"
 #include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
 #include "logmodel/int_text.h"
@@ -36,7 +38,7 @@ QDate ToQDate(DateTime value) {
 }
 
 QDateEdit* MakeDatePicker(QWidget* parent, const QString& name, const QString& hint) {
-  auto* picker = new QDateEdit(parent);
+  auto* picker = new DatePicker(parent);
   picker->setObjectName(name);
   picker->setCalendarPopup(true);
   picker->setDisplayFormat(QStringLiteral("yyyy'年'M'月'd'日'"));
@@ -70,8 +72,7 @@ void SetWidgetHint(QWidget* widget, const QString& hint) {
 void CentreOnWindow(QWidget* window, const QWidget* main_window) {
   if (!main_window) return;
   window->adjustSize();
-  const QRect main = main_window->geometry();
-  window->move(main.x() + (main.width() - window->width()) / 2, main.y() + (main.height() - window->height()) / 2);
+  PlaceOverOwner(window, main_window);
 }
 
 QString NumberFieldText(const QLineEdit* field) {
@@ -148,6 +149,8 @@ void TForm3::Preset(const PeriodWindowPresets& presets) {
   if (presets.last_date) DateTimePicker2->setDate(*presets.last_date);
   if (presets.first_number) MaskEdit1->setText(*presets.first_number);
   if (presets.last_number) MaskEdit2->setText(*presets.last_number);
+  // Typing starts in the first field of the enabled pair when the window opens.
+  if (!isVisible()) (presets.date_mode ? static_cast<QWidget*>(DateTimePicker1) : MaskEdit1)->setFocus();
 }
 
 bool TForm3::DateMode() const { return DateTimePicker1->isEnabled(); }

@@ -119,7 +119,8 @@ std::optional<AggregationPeriod> ChoosePeriod(PeriodWindowOpener& opener, UserPr
 QString PeriodCaption(const AggregationPeriod& period, PeriodTextForm form);
 QString PeriodCaption(int mode, const std::string& from, const std::string& to, PeriodTextForm form);
 
-// Places `window` centred on `main_window` (division truncating toward zero).
+// Lays `window` out and places it centred on `main_window`, its whole frame on
+// the main window's screen.
 void CentreOnWindow(QWidget* window, const QWidget* main_window);
 
 // A control's hint: tooltip and status bar text.

@@ -238,16 +238,19 @@ class PeriodDialogTest : public QObject {
     QVERIFY(prompts.errors.isEmpty());
   }
 
+  // Centred on the main window, frame on frame.
   void TheRealOpenerShowsTheWindowCentred() {
     FakeUserPrompts prompts;
     QWidget main;
     main.setGeometry(100, 50, 632, 408);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
     fenrik::ModalPeriodWindowOpener opener(prompts);
-    QPoint where;
-    QTimer::singleShot(0, [&where] {
+    QRect frame;
+    QTimer::singleShot(0, [&frame] {
       auto* window = qobject_cast<TForm3*>(QApplication::activeModalWidget());
       QVERIFY(window);
-      where = window->pos();
+      frame = window->frameGeometry();
       window->MaskEdit2->setText("00300");
       window->BitBtn1->click();
     });
@@ -255,9 +258,9 @@ class PeriodDialogTest : public QObject {
     QVERIFY(range);
     QCOMPARE(range->from, std::string("00005"));
     QCOMPARE(range->to, std::string("00300"));
-    TForm3 probe(prompts);
-    probe.adjustSize();
-    QCOMPARE(where, QPoint(100 + (632 - probe.width()) / 2, 50 + (408 - probe.height()) / 2));
+    const QRect main_frame = main.frameGeometry();
+    QCOMPARE(frame.topLeft(), QPoint(main_frame.left() + (main_frame.width() - frame.width()) / 2,
+                                     main_frame.top() + (main_frame.height() - frame.height()) / 2));
   }
 };
 

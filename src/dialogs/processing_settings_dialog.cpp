@@ -22,6 +22,7 @@
 
 #include "components/file_drop.h"
 #include "components/user_prompts.h"
+#include "dialogs/date_picker.h"
 #include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
 #include "reports/log_info.h"
@@ -59,7 +60,7 @@ QLineEdit* NewNumberEdit(QWidget* parent) {
 }
 
 QDateEdit* NewDatePicker(QWidget* parent) {
-  auto* picker = new QDateEdit(parent);
+  auto* picker = new DatePicker(parent);
   picker->setCalendarPopup(true);
   picker->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
   picker->setMinimumWidth(picker->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 48);

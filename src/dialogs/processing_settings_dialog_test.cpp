@@ -165,6 +165,23 @@ class ProcessingSettingsDialogTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), form_->MaskEdit2);
   }
 
+  // The date pickers take a date typed as year Tab month Tab day, and the
+  // other picker keeps its date.
+  void datesAreTypedNaturally() {
+    ShowForm();
+    form_->RadioGroup2Items->button(1)->click();
+    form_->DateTimePicker2->setDate(QDate(2001, 5, 10));
+    form_->DateTimePicker1->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form_->DateTimePicker1, QStringLiteral("1999"));
+    QTest::keyClick(form_->DateTimePicker1, Qt::Key_Tab);
+    QTest::keyClicks(form_->DateTimePicker1, QStringLiteral("12"));
+    QTest::keyClick(form_->DateTimePicker1, Qt::Key_Tab);
+    QTest::keyClicks(form_->DateTimePicker1, QStringLiteral("25"));
+    QCOMPARE(form_->DateTimePicker1->date(), QDate(1999, 12, 25));
+    QCOMPARE(form_->DateTimePicker2->date(), QDate(2001, 5, 10));
+    QCOMPARE(form_->StaticText2->text(), QStringLiteral("99/12/25 ～ 01/05/10"));
+  }
+
   void periodTextInBothForms() {
     ShowForm();
     form_->RadioGroup2Items->button(1)->click();

@@ -7,9 +7,9 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <QPushButton>
-#include <QScreen>
 #include <string_view>
 
+#include "components/window_placement.h"
 #include "version.h"
 
 namespace fenrik {
@@ -94,10 +94,9 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   grid->addWidget(ok, 3, 0, 1, 2, Qt::AlignHCenter);
   grid->setSizeConstraint(QLayout::SetFixedSize);
 
-  // Centred on the screen.
+  // Centred on the main window's screen, its whole frame on it.
   adjustSize();
-  if (QScreen* screen = parent ? parent->screen() : QApplication::primaryScreen())
-    move(screen->geometry().center() - rect().center());
+  PlaceOnOwnersScreen(this, parent);
 }
 
 }  // namespace fenrik

@@ -5,10 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include "components/window_placement.h"
 
 // The resources of a static library are registered by name.
 static void InitHelpResources() { Q_INIT_RESOURCE(help); }
@@ -17,6 +21,21 @@ namespace fenrik {
 namespace {
 
 const QString kManual = QStringLiteral("qrc:/help/manual.html");
+
+// The manual's chapters in its own order: "<h2><a name="chN">title</a></h2>"
+// gives (title, anchor).
+QList<QPair<QString, QString>> LoadChapters() {
+  QList<QPair<QString, QString>> chapters;
+  QFile file(QStringLiteral(":/help/manual.html"));
+  if (!file.open(QIODevice::ReadOnly)) return chapters;
+  static const QRegularExpression heading(QStringLiteral("<h2><a name=\"(ch[^\"]*)\">([^<]*)</a></h2>"));
+  QRegularExpressionMatchIterator it = heading.globalMatch(QString::fromUtf8(file.readAll()));
+  while (it.hasNext()) {
+    const QRegularExpressionMatch match = it.next();
+    chapters.append({match.captured(2), match.captured(1)});
+  }
+  return chapters;
+}
 
 // "keyword<TAB>anchor" lines of the index.
 QList<QPair<QString, QString>> LoadKeywords() {
@@ -50,7 +69,9 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   search_->setPlaceholderText(QStringLiteral("キーワードを入力"));
   keywords_ = new QListWidget(index_page);
   auto* index_layout = new QVBoxLayout(index_page);
-  index_layout->addWidget(new QLabel(QStringLiteral("検索するキーワード(&W)"), index_page));
+  auto* search_label = new QLabel(QStringLiteral("検索するキーワード(&W)"), index_page);
+  search_label->setBuddy(search_);  // Alt+W moves to the field; the label shows the letter underlined
+  index_layout->addWidget(search_label);
   index_layout->addWidget(search_);
   index_layout->addWidget(keywords_);
   tabs_->addTab(contents, QStringLiteral("目次(&C)"));
@@ -60,15 +81,11 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* item = new QListWidgetItem(keyword, keywords_);
     item->setData(Qt::UserRole, anchor);
   }
-  // The contents: the manual's chapters, the keywords whose anchor starts a chapter.
-  for (int i = 0; i < keywords_->count(); ++i) {
-    const QString anchor = keywords_->item(i)->data(Qt::UserRole).toString();
-    if (anchor.startsWith(u"ch")) {
-      auto* item = new QListWidgetItem(keywords_->item(i)->text(), contents);
-      item->setData(Qt::UserRole, anchor);
-    }
+  // The contents: the manual's chapters, numbered, in the manual's order.
+  for (const auto& [title, anchor] : LoadChapters()) {
+    auto* item = new QListWidgetItem(title, contents);
+    item->setData(Qt::UserRole, anchor);
   }
-  contents->sortItems();
   connect(contents, &QListWidget::itemActivated, this,
           [this](QListWidgetItem* item) { browser_->setSource(QUrl(kManual + QLatin1Char('#') + item->data(Qt::UserRole).toString())); });
   connect(contents, &QListWidget::itemClicked, contents, &QListWidget::itemActivated);
@@ -89,24 +106,35 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(splitter);
   browser_->setSource(QUrl(kManual));
+
+  auto* close_on_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(close_on_escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+void HelpWindow::ShowOnScreen() {
+  // The first show places the window over the main window, wholly on its
+  // screen; later shows keep where the user put it.
+  if (!placed_) {
+    PlaceOverOwner(this, parentWidget());
+    placed_ = true;
+  }
+  show();
+  raise();
+  activateWindow();
 }
 
 void HelpWindow::ShowContents() {
   tabs_->setCurrentIndex(0);
   browser_->setSource(QUrl(kManual));
   browser_->scrollToAnchor(QStringLiteral("top"));
-  show();
-  raise();
-  activateWindow();
+  ShowOnScreen();
 }
 
 void HelpWindow::ShowIndex(const QString& keyword) {
   tabs_->setCurrentIndex(1);
   search_->setText(keyword);
   Filter(keyword);
-  show();
-  raise();
-  activateWindow();
+  ShowOnScreen();
   search_->setFocus();
 }
 

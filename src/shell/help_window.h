@@ -29,11 +29,13 @@ class HelpWindow : public QWidget {
 
  private:
   void Filter(const QString& text);
+  void ShowOnScreen();
 
   QTabWidget* tabs_;
   QTextBrowser* browser_;
   QLineEdit* search_;
   QListWidget* keywords_;
+  bool placed_ = false;
 };
 
 }  // namespace fenrik

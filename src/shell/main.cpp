@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "components/close_on_signal.h"
+#include "components/japanese_desktop.h"
 #include "components/single_instance.h"
 #include "components/user_prompts.h"
 #include "shell/about_box.h"
@@ -20,6 +21,10 @@ int main(int argc, char* argv[]) {
   // Ties the window to the installed fenrik.desktop (its name and icon).
   QGuiApplication::setDesktopFileName(QStringLiteral("fenrik"));
   QApplication::setWindowIcon(fenrik::ApplicationIcon());
+  // The window is Japanese whatever the locale: so are Qt's own texts and
+  // the font of menus, dialogs and message boxes.
+  fenrik::InstallQtJapaneseTranslations(app);
+  QApplication::setFont(fenrik::JapaneseWindowFont());
   const QStringList arguments = QApplication::arguments().mid(1);
 
   // A second start hands its log files to the first and ends before any
@@ -32,8 +37,13 @@ int main(int argc, char* argv[]) {
     if (!argument.startsWith(QLatin1Char('-'))) handed_over << QFileInfo(argument).absoluteFilePath();
   if (!guard.Claim(handed_over)) return 0;
 
-  fenrik::QtUserPrompts prompts;
+  // Message boxes carry the application title, as the window's task-bar
+  // entry does; the form sets it, so it is read when a box opens.
+  const fenrik::TForm1* window = nullptr;
+  fenrik::QtUserPrompts prompts(
+      [&window] { return window != nullptr ? window->ApplicationTitle() : fenrik::TForm1::DefaultAppTitle(); });
   fenrik::TForm1 form(prompts, arguments);
+  window = &form;
   QObject::connect(&guard, &fenrik::TSingleInstance::FilesReceived, &form, &fenrik::TForm1::AcceptHandedOverFiles);
   fenrik::CloseOnSignal close_on_signal(&form);
   form.show();

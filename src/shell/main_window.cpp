@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,7 +24,9 @@
 
 #include "aircraft/wine_registry.h"
 #include "components/file_drop.h"
+#include "components/japanese_desktop.h"
 #include "components/user_prompts.h"
+#include "components/window_placement.h"
 #include "dialogs/forum_folder_picker.h"
 #include "dialogs/processing_settings_dialog.h"
 #include "logmodel/cp932.h"
@@ -61,23 +62,6 @@ DateTime Now() {
   const QTime t = now.time();
   return DateTime::FromParts(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second())
       .value_or(DateTime());
-}
-
-// The first installed family of `families`, as a 12-pixel font.
-QFont PickFont(const QStringList& families) {
-  const QStringList installed = QFontDatabase::families();
-  QStringList available;
-  for (const QString& family : families)
-    if (installed.contains(family, Qt::CaseInsensitive)) available << family;
-  QFont font = QApplication::font();
-  if (!available.isEmpty()) font.setFamilies(available);
-  font.setPixelSize(12);
-  return font;
-}
-
-QFont ProportionalFont() {
-  return PickFont({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
-                   QStringLiteral("IPAGothic")});
 }
 
 QFont FixedListFont() {
@@ -129,9 +113,10 @@ TForm1::TForm1(UserPrompts& prompts, const QStringList& arguments, QWidget* pare
     : QMainWindow(parent), prompts_(prompts), app_title_(DefaultAppTitle()) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(Caption());
-  setFont(ProportionalFont());
+  setFont(JapaneseWindowFont());
+  // Resizable (the result view takes the added space) and maximisable.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   BuildMenus();
   BuildControls();
   Form2 = new TForm2(this, prompts_, AirCraftEnvironment::Wine(DefaultWinePrefix()));
@@ -146,7 +131,7 @@ TForm1::~TForm1() = default;
 void TForm1::BuildControls() {
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-  StatusBar1->setSizeGripEnabled(false);
+  StatusBar1->setSizeGripEnabled(true);
   StatusBar1->setToolTip(QStringLiteral("ﾋﾝﾄと進行状況の表示"));
   setStatusBar(StatusBar1);
 
@@ -191,7 +176,7 @@ void TForm1::BuildControls() {
   CheckListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   CheckListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   CheckListBox1->setTextElideMode(Qt::ElideMiddle);
-  CheckListBox1->setFont(ProportionalFont());
+  CheckListBox1->setFont(JapaneseWindowFont());
   SetHint(CheckListBox1, QStringLiteral("集計するﾛｸﾞﾌｧｲﾙのﾘｽﾄ ： ﾁｪｯｸされたﾌｧｲﾙを集計します。ﾄﾞﾗｯｸﾞ&ﾄﾞﾛｯﾌﾟでも指定できます"));
   CheckListBox1->installEventFilter(this);
 
@@ -269,7 +254,10 @@ void TForm1::BuildControls() {
   connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
   connect(CheckListBox1, &QListWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
 
-  setFixedSize(client_width, client_height + menuBar()->sizeHint().height());
+  // The designed size is the smallest; the controls keep their places and
+  // the result view grows with the window.
+  setMinimumSize(client_width, client_height + menuBar()->sizeHint().height());
+  resize(minimumSize());
 }
 
 // ------------------------------------------------------------------- menus
@@ -811,15 +799,9 @@ void TForm1::BitBtn1Click() {
 void TForm1::RunLogProcessing() {
   // Every listed log, ticked or not; no output chosen yet.
   form5_->PrepareForRun(Files());
-  // Centred on the main window (outer frames), each half truncated toward
-  // zero. Before its first show the window has no frame yet; its frame is
-  // taken to be as wide as the main window's.
+  // Centred on the main window, its whole frame on the screen.
   form5_->adjustSize();
-  const QRect main_frame = frameGeometry();
-  const QSize frame_extra = main_frame.size() - size();
-  const QSize window_size = form5_->size() + frame_extra;
-  form5_->move(main_frame.left() + (main_frame.width() - window_size.width()) / 2,
-               main_frame.top() + (main_frame.height() - window_size.height()) / 2);
+  PlaceOverOwner(form5_, this);
   if (form5_->exec() == QDialog::Accepted) LogOut();
 }
 

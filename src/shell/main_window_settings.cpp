@@ -65,12 +65,20 @@ void TForm1::LoadSettings() {
     prompts_.ShowError(this, FromCp932(error.message()));
   }
 
-  // Position, checked against the primary screen.
+  // Size (never below the designed one, never beyond the screen), then the
+  // position, checked against the primary screen.
   QSize screen(0, 0);
-  if (QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->size();
+  QSize stored(settings.width, settings.height);
+  if (QScreen* primary = QGuiApplication::primaryScreen()) {
+    screen = primary->size();
+    stored = stored.boundedTo(primary->availableSize());
+  }
+  resize(stored.expandedTo(minimumSize()));
   const WindowPosition position =
       CheckedWindowPosition({settings.top, settings.left}, screen.width(), screen.height(), width());
   move(position.left, position.top);
+  // Maximised last: moving the window takes the state away.
+  if (settings.maximized) setWindowState(windowState() | Qt::WindowMaximized);
 
   const QString aircraft = FileNameText(settings.aircraft_folder);
   aircraft_folder_ = !aircraft.isEmpty() && QFileInfo(aircraft).isDir() ? aircraft : QString();
@@ -92,8 +100,15 @@ void TForm1::LoadSettings() {
 void TForm1::SaveSettings() {
   if (settings_path_.empty()) return;
   Settings settings;
-  settings.top = y();
-  settings.left = x();
+  // A maximised window keeps the place and size it returns to (TOP and LEFT
+  // are the frame's corner, the size the client area's).
+  const QRect normal = isMaximized() ? normalGeometry() : geometry();
+  const QPoint frame_offset = geometry().topLeft() - pos();
+  settings.top = normal.top() - frame_offset.y();
+  settings.left = normal.left() - frame_offset.x();
+  settings.width = normal.width();
+  settings.height = normal.height();
+  settings.maximized = isMaximized();
   settings.aircraft_folder = FileNameBytes(aircraft_folder_);
   const QStringList files = Files();
   for (int i = 0; i < files.size() && i < kMaxSavedLogFiles; ++i) settings.log_files.push_back(FileNameBytes(files[i]));

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
@@ -100,7 +101,45 @@ class MainWindowSettingsTest : public QObject {
     QCOMPARE(saved.ReadString("NUM", "TO", "?"), std::string("65000"));
     for (const char* key : {"MODE", "KIKAN", "DAY", "MONTH", "HOUR", "WEEK", "TITLE", "TREE"})
       QCOMPARE(saved.ReadString("OPT", key, "?"), std::string("0"));
-    QVERIFY(ReadAll(ini_path_).startsWith("[POS]\nTOP=0\nLEFT=0\n[ENV]\nAC97=\nLOGFILE01=\n"));
+    const QByteArray size = QStringLiteral("WIDTH=%1\nHEIGHT=%2\nMAXIMIZED=0\n")
+                                .arg(form->minimumWidth())
+                                .arg(form->minimumHeight())
+                                .toLatin1();
+    QVERIFY(ReadAll(ini_path_).startsWith("[POS]\nTOP=0\nLEFT=0\n" + size + "[ENV]\nAC97=\nLOGFILE01=\n"));
+  }
+
+  // The window can grow: the controls stay where they are, the result view
+  // takes the added space, and the size is kept beside the position.
+  void sizeIsRestoredKeptAndNeverBelowTheDesigned() {
+    WriteIni("[POS]\nTOP=10\nLEFT=20\nWIDTH=700\nHEIGHT=500\n[MINE]\nX=1\n");
+    auto form = Start();
+    const QSize smallest = form->minimumSize();
+    QCOMPARE(smallest, QSize(632, 408 + form->menuBar()->sizeHint().height()));
+    QCOMPARE(form->size(), QSize(700, 500));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const QRect run_button = form->BitBtn1->geometry();
+    const QRect list = form->CheckListBox1->geometry();
+    form->resize(760, 560);
+    QTRY_COMPARE(form->Editor1->width(), form->centralWidget()->width());
+    QCOMPARE(form->Editor1->geometry().top(), 180);
+    QCOMPARE(form->Editor1->geometry().bottom(), form->centralWidget()->height() - 1);
+    QCOMPARE(form->BitBtn1->geometry(), run_button);
+    QCOMPARE(form->CheckListBox1->geometry(), list);
+    form->resize(100, 100);  // refused below the designed size
+    QCOMPARE(form->size(), smallest);
+    form->resize(760, 560);
+    form->close();
+    const IniFile saved = Saved();
+    QCOMPARE(saved.ReadInteger("POS", "WIDTH", 0), 760);
+    QCOMPARE(saved.ReadInteger("POS", "HEIGHT", 0), 560);
+    QCOMPARE(saved.ReadInteger("POS", "MAXIMIZED", 9), 0);
+    QCOMPARE(saved.ReadInteger("MINE", "X", 0), 1);
+
+    WriteIni("[POS]\nWIDTH=100\nHEIGHT=50\nMAXIMIZED=1\n");
+    auto small = Start();
+    QCOMPARE(small->size(), smallest);
+    QVERIFY(small->windowState() & Qt::WindowMaximized);
   }
 
   void storedValuesAreRestoredAndUnknownLinesSurvive() {

@@ -530,6 +530,37 @@ class MainWindowTest : public QObject {
     QVERIFY(!help->isVisible());
   }
 
+  // The help window reads as a manual: chapters in its order, captions as
+  // the user sees them on the controls, and Escape closes it.
+  void helpWindowReadsLikeTheManual() {
+    TForm1& form = *form_;
+    form.Help2->trigger();
+    auto* help = form.findChild<HelpWindow*>();
+    QVERIFY(help && help->isVisible());
+    auto* contents = help->findChild<QListWidget*>(QStringLiteral("Contents"));
+    QVERIFY(contents);
+    QStringList chapters;
+    for (int i = 0; i < contents->count(); ++i) chapters << contents->item(i)->text();
+    QCOMPARE(chapters, (QStringList{QStringLiteral("1. 使い方の流れ"), QStringLiteral("2. ファイルリスト"),
+                                    QStringLiteral("3. 作業の種類"), QStringLiteral("4. 集計期間とオプション"),
+                                    QStringLiteral("5. 結果の表示と保存"), QStringLiteral("6. 起動オプション")}));
+    const QString manual = help->Browser()->toPlainText();
+    QVERIFY(manual.contains(QStringLiteral("「実行(G)」")));
+    QVERIFY2(!manual.contains(QLatin1Char('&')), qPrintable(manual));
+    // The search label is a mnemonic of the search field, not a literal "&".
+    bool label_found = false;
+    for (QLabel* label : help->findChildren<QLabel*>())
+      if (label->text() == QStringLiteral("検索するキーワード(&W)")) {
+        label_found = true;
+        QCOMPARE(label->buddy(), static_cast<QWidget*>(help->Search()));
+      }
+    QVERIFY(label_found);
+    help->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(help));
+    QTest::keyClick(help, Qt::Key_Escape);
+    QVERIFY(!help->isVisible());
+  }
+
   // ------------------------------------------- the same lines as the CLI
 
   void reportsMatchTheBatchFrontEnd_data() {

@@ -41,6 +41,9 @@ Settings ReadSettings(const IniFile& ini, DateTime today) {
   Settings settings;
   settings.top = ini.ReadInteger("POS", "TOP", 0);
   settings.left = ini.ReadInteger("POS", "LEFT", 0);
+  settings.width = ini.ReadInteger("POS", "WIDTH", 0);
+  settings.height = ini.ReadInteger("POS", "HEIGHT", 0);
+  settings.maximized = ini.ReadInteger("POS", "MAXIMIZED", 0) != 0;
   settings.aircraft_folder = ini.ReadString("ENV", "AC97", "");
   for (int i = 1; i <= kMaxSavedLogFiles; ++i) {
     std::string file = ini.ReadString("ENV", LogFileKey(i), "");
@@ -64,6 +67,9 @@ Settings ReadSettings(const IniFile& ini, DateTime today) {
 void WriteSettings(const Settings& settings, IniFile& ini) {
   ini.WriteInteger("POS", "TOP", settings.top);
   ini.WriteInteger("POS", "LEFT", settings.left);
+  ini.WriteInteger("POS", "WIDTH", settings.width);
+  ini.WriteInteger("POS", "HEIGHT", settings.height);
+  ini.WriteInteger("POS", "MAXIMIZED", settings.maximized ? 1 : 0);
   ini.WriteString("ENV", "AC97", settings.aircraft_folder);
   for (int i = 1; i <= kMaxSavedLogFiles; ++i) {
     const size_t index = static_cast<size_t>(i - 1);

@@ -16,6 +16,11 @@ inline constexpr int kMaxSavedLogFiles = 20;
 struct Settings {
   int32_t top = 0;                     // POS/TOP
   int32_t left = 0;                    // POS/LEFT
+  // The main window's size, kept beside its position since the window can
+  // be resized (keys this program added to the file; 0: the smallest size).
+  int32_t width = 0;                   // POS/WIDTH
+  int32_t height = 0;                  // POS/HEIGHT
+  bool maximized = false;              // POS/MAXIMIZED
   std::string aircraft_folder;         // ENV/AC97 (UTF-8, as a file name)
   std::vector<std::string> log_files;  // ENV/LOGFILE01..20, the non-empty ones in key order (UTF-8)
   AggregationPeriod period;            // OPT/KIKAN, DATE/FROM, DATE/TO, NUM/FROM, NUM/TO (CP932 texts)
@@ -41,7 +46,8 @@ WindowPosition CheckedWindowPosition(WindowPosition stored, int screen_width, in
 // empty DATE or NUM value counts as missing (DATE/TO defaults to `today`).
 Settings ReadSettings(const IniFile& ini, DateTime today);
 
-// Writes every key in the file's order: POS, ENV (AC97, LOGFILE01..20, those
+// Writes every key in the file's order: POS (TOP, LEFT, WIDTH, HEIGHT,
+// MAXIMIZED), ENV (AC97, LOGFILE01..20, those
 // beyond the list emptied; at most 20 entries), DATE, NUM, OPT.
 void WriteSettings(const Settings& settings, IniFile& ini);
 

@@ -22,7 +22,7 @@ namespace {
 const fenrik::DateTime kToday = *fenrik::DateTime::FromParts(2026, 12, 12);
 
 const char kWrittenFromScratch[] =
-    "[POS]\nTOP=169\nLEFT=195\n"
+    "[POS]\nTOP=169\nLEFT=195\nWIDTH=800\nHEIGHT=560\nMAXIMIZED=1\n"
     "[ENV]\nAC97=/opt/ac97/\nLOGFILE01=/logs/a.log\nLOGFILE02=\nLOGFILE03=\nLOGFILE04=\nLOGFILE05=\n"
     "LOGFILE06=\nLOGFILE07=\nLOGFILE08=\nLOGFILE09=\nLOGFILE10=\nLOGFILE11=\nLOGFILE12=\nLOGFILE13=\n"
     "LOGFILE14=\nLOGFILE15=\nLOGFILE16=\nLOGFILE17=\nLOGFILE18=\nLOGFILE19=\nLOGFILE20=\n"
@@ -40,6 +40,9 @@ class SettingsTest : public QObject {
     Settings settings = ReadSettings(IniFile(), kToday);
     QCOMPARE(settings.top, 0);
     QCOMPARE(settings.left, 0);
+    QCOMPARE(settings.width, 0);  // the window's smallest size
+    QCOMPARE(settings.height, 0);
+    QVERIFY(!settings.maximized);
     QVERIFY(settings.aircraft_folder.empty());
     QVERIFY(settings.log_files.empty());
     QCOMPARE(settings.period.Mode, 0);
@@ -84,6 +87,9 @@ class SettingsTest : public QObject {
     Settings settings;
     settings.top = 169;
     settings.left = 195;
+    settings.width = 800;
+    settings.height = 560;
+    settings.maximized = true;
     settings.aircraft_folder = "/opt/ac97/";
     settings.log_files = {"/logs/a.log"};
     settings.period = {2, "1987/04/01", "1999/03/31", "00001", "65000"};
@@ -96,6 +102,9 @@ class SettingsTest : public QObject {
     // And it reads back as it was.
     Settings back = ReadSettings(IniFile(ini.Text()), kToday);
     QCOMPARE(back.period.Mode, 2);
+    QCOMPARE(back.width, 800);
+    QCOMPARE(back.height, 560);
+    QVERIFY(back.maximized);
     QCOMPARE(back.log_files, settings.log_files);
     QVERIFY(!back.by_characters && back.graph_day && back.graph_hour && !back.title_nifty && back.tree_nifty);
   }
