@@ -10,6 +10,7 @@
 #include "logmodel/fenrik_error.h"
 #include "logmodel/forum_log_line.h"
 #include "logmodel/line_scan.h"
+#include "logmodel/log_pieces.h"
 #include "logmodel/make_mes_list.h"
 #include "logmodel/messages.h"
 #include "logmodel/ordered_jobs.h"
@@ -66,57 +67,67 @@ struct ChunkRoom {
 };
 
 struct ChunkResult {
-  std::vector<ArchiveMessage> messages;  // room: an index into rooms, or kInheritedRoom
+  ArchiveMessageList messages;  // room: an index into rooms, or kInheritedRoom
   std::vector<ChunkRoom> rooms;
   std::string error;
 };
 
 // Reads the messages of one part of a log with the message list's parser,
-// noting for each its room, its capture date and its byte range.
+// noting for each its room, its capture date and its byte range. The part is
+// scanned in pieces, so that the lines of a piece stay in the cache.
 void ReadChunk(std::string_view text, const Chunk& chunk, bool delimiter_switch, ChunkResult& out) {
   const std::string_view part = text.substr(chunk.begin, chunk.end - chunk.begin);
-  LineScanner scanner;
-  const std::span<const ScannedLine> lines = scanner.Scan(part);
   uint32_t room = kInheritedRoom;
-  size_t header = SIZE_MAX;      // the last header line
+  size_t line_index = 0;
+  size_t header = SIZE_MAX;      // the index of the last header line
+  size_t header_begin = 0;
+  size_t body_begin = SIZE_MAX;  // the start of the line after its date line, once seen
   uint32_t header_room = kInheritedRoom;
   size_t cut = SIZE_MAX;         // a forum header line after that header's date line
   size_t ending = 0;             // where the line that ends a message starts
-  out.messages.reserve(part.size() / 300 + 4);
+  out.messages.reserve(part.size() / 400 + 4);
   MessageParser parser(delimiter_switch, [&](const MessageRecord& record) {
     ArchiveMessage& message = out.messages.emplace_back();
     message.record = record;
     message.room = header_room;
     Capture& capture = message.source;
     capture.file = chunk.file;
-    capture.begin = chunk.begin + lines[header].begin;
+    capture.begin = chunk.begin + header_begin;
     capture.end = chunk.begin + std::min(ending, cut);
-    capture.body_begin = header + 2 < lines.size() ? chunk.begin + lines[header + 2].begin : chunk.end;
-    capture.body_begin = std::min(capture.body_begin, capture.end);
+    capture.body_begin = std::min(capture.end, body_begin == SIZE_MAX ? chunk.end : chunk.begin + body_begin);
   });
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line(part.data() + lines[i].begin, lines[i].end - lines[i].begin);
-    ending = lines[i].begin;
-    if (!line.empty() && line[0] == '-') {
-      if (auto fields = ReadForumHeader(line)) {
-        if (header != SIZE_MAX && i > header + 1 && cut == SIZE_MAX) cut = lines[i].begin;
-        out.rooms.push_back(ChunkRoom{std::string(fields->forum), std::string(fields->room_number),
-                                      std::string(fields->room_name), fields->captured_at});
-        room = static_cast<uint32_t>(out.rooms.size() - 1);
+  LineScanner scanner;
+  ForEachTextPiece(part, [&](std::string_view piece) {
+    const size_t base = static_cast<size_t>(piece.data() - part.data());
+    for (const ScannedLine& scanned : scanner.Scan(piece)) {
+      const std::string_view line(piece.data() + scanned.begin, scanned.end - scanned.begin);
+      const size_t begin = base + scanned.begin;
+      ending = begin;
+      if (line_index == header + 2) body_begin = begin;
+      if (!line.empty() && line[0] == '-') {
+        if (auto fields = ReadForumHeader(line)) {
+          if (header != SIZE_MAX && line_index > header + 1 && cut == SIZE_MAX) cut = begin;
+          out.rooms.push_back(ChunkRoom{std::string(fields->forum), std::string(fields->room_number),
+                                        std::string(fields->room_name), fields->captured_at});
+          room = static_cast<uint32_t>(out.rooms.size() - 1);
+        }
       }
+      try {
+        parser.Line(line, scanned.chars);
+      } catch (const FenrikError& error) {
+        // The message with the impossible date is left out and the log is read on.
+        if (out.error.empty()) out.error = error.message();
+      }
+      if (IsHeaderLine(line)) {
+        header = line_index;
+        header_begin = begin;
+        header_room = room;
+        body_begin = SIZE_MAX;
+        cut = SIZE_MAX;
+      }
+      ++line_index;
     }
-    try {
-      parser.Line(line, lines[i].chars);
-    } catch (const FenrikError& error) {
-      // The message with the impossible date is left out and the log is read on.
-      if (out.error.empty()) out.error = error.message();
-    }
-    if (IsHeaderLine(line)) {
-      header = i;
-      header_room = room;
-      cut = SIZE_MAX;
-    }
-  }
+  });
   ending = part.size();
   parser.Finish();
 }
@@ -164,7 +175,6 @@ class ArchiveBuilder {
         begin = end;
       }
     }
-    all_.reserve(total / 280 + 16);
     file_room_.assign(a_.files_.size(), kInheritedRoom);
     file_captured_.assign(a_.files_.size(), std::nullopt);
     std::vector<ChunkResult> results(chunks.size());
@@ -173,7 +183,8 @@ class ArchiveBuilder {
         [&](size_t i) { ReadChunk(a_.files_[chunks[i].file].bytes(), chunks[i], options_.delimiter_switch, results[i]); },
         [&](size_t i) {
           Gather(chunks[i].file, results[i]);
-          results[i] = ChunkResult();
+          results[i].rooms = {};
+          gathered_.push_back(std::move(results[i].messages));
         });
   }
 
@@ -199,7 +210,6 @@ class ArchiveBuilder {
           message.source.has_captured_at = true;
         }
       }
-      all_.push_back(message);
     }
     if (!result.rooms.empty()) {
       file_room_[file] = rooms.back();
@@ -257,73 +267,92 @@ class ArchiveBuilder {
     sorted_rooms.reserve(rooms.size());
     for (uint32_t r : room_order) sorted_rooms.push_back(std::move(a_.rooms_[r]));
     a_.rooms_ = std::move(sorted_rooms);
-    for (ArchiveMessage& message : all_) message.room = rank[message.room];
-
     // Sorted by room, number, date and ID: the captures of one message stand
     // together, the latest capture last (file order decides among equals).
-    std::vector<uint32_t> order(all_.size());
-    for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
-    std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
-      const ArchiveMessage& a = all_[x];
-      const ArchiveMessage& b = all_[y];
-      if (a.room != b.room) return a.room < b.room;
-      if (a.record.Number != b.record.Number) return a.record.Number < b.record.Number;
-      if (a.record.PostedAt != b.record.PostedAt) return a.record.PostedAt < b.record.PostedAt;
-      if (a.record.Id.view() != b.record.Id.view()) return a.record.Id.view() < b.record.Id.view();
-      if (a.source.has_captured_at != b.source.has_captured_at) return b.source.has_captured_at;
-      if (a.source.captured_at != b.source.captured_at) return a.source.captured_at < b.source.captured_at;
-      return x < y;
-    });
-    Permute(order);
-
-    auto same = [](const ArchiveMessage& a, const ArchiveMessage& b) {
-      return a.room == b.room && a.record.Number == b.record.Number && a.record.PostedAt == b.record.PostedAt &&
-             a.record.Id.view() == b.record.Id.view();
+    // The compact keys are sorted first; only messages with equal room,
+    // number and date are then compared by ID and capture date.
+    struct Key {
+      uint32_t room;
+      int32_t number;
+      int64_t posted;
+      uint32_t chunk, index;
     };
-    size_t write = 0;
-    for (size_t read = 0; read < all_.size();) {
+    size_t total = 0;
+    for (auto& chunk : gathered_) {
+      for (ArchiveMessage& message : chunk) message.room = rank[message.room];
+      total += chunk.size();
+    }
+    std::vector<Key, LargeAllocator<Key>> keys;
+    keys.reserve(total);
+    for (uint32_t c = 0; c < gathered_.size(); ++c)
+      for (uint32_t i = 0; i < gathered_[c].size(); ++i) {
+        const ArchiveMessage& m = gathered_[c][i];
+        keys.push_back(Key{m.room, m.record.Number, m.record.PostedAt.seconds(), c, i});
+      }
+    auto at = [&](const Key& key) -> const ArchiveMessage& { return gathered_[key.chunk][key.index]; };
+    auto same_date = [](const Key& a, const Key& b) {
+      return a.room == b.room && a.number == b.number && a.posted == b.posted;
+    };
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+      if (a.room != b.room) return a.room < b.room;
+      if (a.number != b.number) return a.number < b.number;
+      if (a.posted != b.posted) return a.posted < b.posted;
+      if (a.chunk != b.chunk) return a.chunk < b.chunk;
+      return a.index < b.index;
+    });
+    for (size_t run = 0; run < keys.size();) {
+      size_t run_end = run + 1;
+      while (run_end < keys.size() && same_date(keys[run_end], keys[run])) ++run_end;
+      if (run_end - run > 1)
+        std::stable_sort(keys.begin() + static_cast<std::ptrdiff_t>(run), keys.begin() + static_cast<std::ptrdiff_t>(run_end),
+                         [&](const Key& x, const Key& y) {
+                           const ArchiveMessage& a = at(x);
+                           const ArchiveMessage& b = at(y);
+                           if (a.record.Id.view() != b.record.Id.view()) return a.record.Id.view() < b.record.Id.view();
+                           if (a.source.has_captured_at != b.source.has_captured_at) return b.source.has_captured_at;
+                           return a.source.captured_at < b.source.captured_at;
+                         });
+      run = run_end;
+    }
+
+    auto same = [&](const Key& x, const Key& y) {
+      return same_date(x, y) && at(x).record.Id.view() == at(y).record.Id.view();
+    };
+    size_t groups = 0;
+    for (size_t k = 0; k < keys.size(); ++k) groups += k == 0 || !same(keys[k - 1], keys[k]);
+    a_.messages_.reserve(groups);
+    // A chunk's messages are freed once all have been taken: in the usual
+    // archive order follows file order, so the copies overlap little.
+    std::vector<size_t> left(gathered_.size());
+    for (size_t c = 0; c < gathered_.size(); ++c) left[c] = gathered_[c].size();
+    size_t done = 0;  // keys before this one are taken
+    for (size_t read = 0; read < keys.size();) {
+      for (; done < read; ++done)
+        if (--left[keys[done].chunk] == 0) gathered_[keys[done].chunk] = ArchiveMessageList();
       size_t last = read;
-      while (last + 1 < all_.size() && same(all_[last + 1], all_[read])) ++last;
-      ArchiveMessage winner = all_[last];
+      while (last + 1 < keys.size() && same(keys[last + 1], keys[read])) ++last;
+      ArchiveMessage& winner = a_.messages_.emplace_back(at(keys[last]));
       winner.capture_count = static_cast<uint32_t>(last - read + 1);
       winner.variants_begin = static_cast<uint32_t>(a_.variants_.size());
-      const std::string_view body = WithoutTrailingNoise(a_.Body(winner.source));
-      for (size_t k = read; k < last; ++k) {
-        const std::string_view other = WithoutTrailingNoise(a_.Body(all_[k].source));
-        if (other == body) continue;
-        bool known = false;
-        for (size_t v = winner.variants_begin; v < a_.variants_.size() && !known; ++v)
-          known = WithoutTrailingNoise(a_.Body(a_.variants_[v])) == other;
-        if (!known) a_.variants_.push_back(all_[k].source);
+      if (last > read) {
+        const std::string_view body = WithoutTrailingNoise(a_.Body(winner.source));
+        for (size_t k = read; k < last; ++k) {
+          const std::string_view other = WithoutTrailingNoise(a_.Body(at(keys[k]).source));
+          if (other == body) continue;
+          bool known = false;
+          for (size_t v = winner.variants_begin; v < a_.variants_.size() && !known; ++v)
+            known = WithoutTrailingNoise(a_.Body(a_.variants_[v])) == other;
+          if (!known) a_.variants_.push_back(at(keys[k]).source);
+        }
       }
       winner.variant_count = static_cast<uint32_t>(a_.variants_.size() - winner.variants_begin);
-      all_[write++] = winner;
       read = last + 1;
     }
-    all_.resize(write);
-    all_.shrink_to_fit();
-    a_.messages_ = std::move(all_);
+    gathered_ = {};
     for (uint32_t k = 0, r = 0; r < a_.rooms_.size(); ++r) {
       a_.rooms_[r].first_message = k;
       while (k < a_.messages_.size() && a_.messages_[k].room == r) ++k;
       a_.rooms_[r].message_count = k - a_.rooms_[r].first_message;
-    }
-  }
-
-  // Puts all_[order[k]] at k, in place.
-  void Permute(std::vector<uint32_t>& order) {
-    for (size_t start = 0; start < order.size(); ++start) {
-      if (order[start] == start || order[start] == UINT32_MAX) continue;
-      ArchiveMessage held = all_[start];
-      size_t k = start;
-      while (order[k] != start) {
-        const size_t from = order[k];
-        all_[k] = all_[from];
-        order[k] = UINT32_MAX;
-        k = from;
-      }
-      all_[k] = held;
-      order[k] = UINT32_MAX;
     }
   }
 
@@ -388,7 +417,7 @@ class ArchiveBuilder {
 
   Archive& a_;
   const ArchiveOptions& options_;
-  std::vector<ArchiveMessage> all_;
+  std::vector<ArchiveMessageList> gathered_;  // the messages of each chunk, in file order
   std::unordered_map<std::string, uint32_t> room_of_;
   std::vector<std::optional<DateTime>> name_date_;  // the capture date the room's name is from
   std::vector<uint32_t> file_room_;                  // the room each log's last chunk ended in
@@ -464,7 +493,10 @@ Archive OpenArchive(const std::vector<FileName>& files, const ArchiveOptions& op
       [&](size_t i) {
         ArchiveFile& file = archive.files_[i];
         file.name = files[i];
-        if (!LogFile::TryRead(files[i].path, file.read)) file.error = CannotOpenMessage(files[i].text);
+        if (!LogFile::TryRead(files[i].path, file.read)) {
+          file.error = CannotOpenMessage(files[i].text);
+          file.opened = false;
+        }
       },
       [](size_t) {});
   ArchiveBuilder(archive, options).Build();

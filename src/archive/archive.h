@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "logmodel/date_time.h"
+#include "logmodel/large_allocator.h"
 #include "logmodel/log_file.h"
 #include "logmodel/message_record.h"
 #include "reports/run_context.h"
@@ -27,6 +28,7 @@ struct ArchiveFile {
   // or when an impossible date stopped its reading (its messages before
   // that point are kept); empty otherwise.
   std::string error;
+  bool opened = true;  // false when the file could not be read at all
   LogFile read;       // the log as read from its file
   std::string given;  // or as given in memory
 };
@@ -75,6 +77,9 @@ struct ArchiveMessage {
   uint32_t capture_count = 1;          // how often it was captured in all
 };
 
+// The messages of an archive; large arrays take huge pages.
+using ArchiveMessageList = std::vector<ArchiveMessage, LargeAllocator<ArchiveMessage>>;
+
 struct ArchiveOptions {
   bool delimiter_switch = false;  // a line beginning with blank and backspace ends a message
   int jobs = 1;                   // worker threads
@@ -86,7 +91,7 @@ class Archive {
   // Rooms by forum and room number, the unknown rooms last in file order.
   const std::vector<ArchiveRoom>& rooms() const { return rooms_; }
   // Room by room in room order, each room by number and date: the archive order.
-  const std::vector<ArchiveMessage>& messages() const { return messages_; }
+  const ArchiveMessageList& messages() const { return messages_; }
   std::span<const ArchiveMessage> RoomMessages(const ArchiveRoom& room) const {
     return std::span<const ArchiveMessage>(messages_).subspan(room.first_message, room.message_count);
   }
@@ -119,7 +124,7 @@ class Archive {
                                       const ArchiveOptions& options);
   std::vector<ArchiveFile> files_;
   std::vector<ArchiveRoom> rooms_;
-  std::vector<ArchiveMessage> messages_;
+  ArchiveMessageList messages_;
   std::vector<Capture> variants_;
 };
 

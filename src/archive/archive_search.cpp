@@ -36,12 +36,13 @@ class Searcher {
     if (!query_.id.empty() && message.record.Id.view() != query_.id) return false;
     if (query_.from && message.record.PostedAt < *query_.from) return false;
     if (query_.to && message.record.PostedAt > *query_.to) return false;
+    if (query_.accept && !query_.accept(message.record)) return false;
     return true;
   }
 
   // Searches messages [first, last) into `out`, in order.
   void Search(uint32_t first, uint32_t last, std::vector<SearchResult>& out) {
-    const std::vector<ArchiveMessage>& messages = archive_.messages();
+    const ArchiveMessageList& messages = archive_.messages();
     // The bodies of neighbouring messages lie one after the other in a log:
     // the fast step runs over such a stretch at once, and each candidate is
     // then placed in its message.
@@ -59,7 +60,7 @@ class Searcher {
 
  private:
   void SearchStretch(uint32_t first, uint32_t last, std::vector<SearchResult>& out) {
-    const std::vector<ArchiveMessage>& messages = archive_.messages();
+    const ArchiveMessageList& messages = archive_.messages();
     body_lines_.assign(last - first, {});
     if ((query_.fields & kSearchBody) != 0 && !query_.ignore_case) {
       const std::string_view text = archive_.files()[messages[first].source.file].bytes();
@@ -140,7 +141,7 @@ size_t SearchArchive(const Archive& archive, const SearchQuery& query, int jobs,
                      const std::function<void(const SearchResult&)>& on_result) {
   if (Searcher(archive, query).usable() == false) return 0;
   // Items of about 1 MB of messages each, in archive order.
-  const std::vector<ArchiveMessage>& messages = archive.messages();
+  const ArchiveMessageList& messages = archive.messages();
   uint32_t first = 0, last = static_cast<uint32_t>(messages.size());
   if (query.room != kAnyRoom) {
     if (query.room >= archive.rooms().size()) return 0;

@@ -32,6 +32,9 @@ struct SearchQuery {
   uint32_t room = kAnyRoom;     // an index into rooms(), or every room
   std::string id;               // only this poster's messages, when not empty
   std::optional<DateTime> from, to;  // only messages posted within [from, to]
+  // Only messages this test accepts (a report's period, say), when set; it
+  // is called from several threads at once.
+  std::function<bool(const MessageRecord&)> accept;
 };
 
 // One line of a message that holds the pattern.
