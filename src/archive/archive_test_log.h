@@ -1,6 +1,7 @@
 #pragma once
 // Small forum logs for the archive's tests, built line by line in the log's
 // own layout (CP932, CR LF).
+#include <cstdio>
 #include <string>
 
 namespace fenrik::archive_test {
