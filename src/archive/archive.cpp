@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -41,16 +42,22 @@ std::pair<std::string_view, size_t> LineAt(std::string_view text, size_t start) 
 // parts apart gives the messages of reading it whole: the start of a header
 // line that a date line follows and that no header line precedes. There the
 // parser is between messages or in a body, and either way this header
-// starts a message. SIZE_MAX when none is found within `reach` bytes.
+// starts a message. (A two-digit-year forum header line in between counts
+// for nothing.) SIZE_MAX when none is found within `reach` bytes.
 size_t SafeCut(std::string_view text, size_t from, size_t reach) {
-  size_t previous = LineAt(text, from).second;  // a whole line to look back at
-  if (previous >= text.size()) return SIZE_MAX;
-  auto [previous_line, current] = LineAt(text, previous);
+  size_t current = LineAt(text, from).second;  // a whole line to look back at
+  std::string_view previous_line;
+  do {
+    if (current >= text.size()) return SIZE_MAX;
+    std::tie(previous_line, current) = LineAt(text, current);
+  } while (IsForumHeaderYY(previous_line));
   while (current < text.size() && current - from < reach) {
     auto [line, next] = LineAt(text, current);
     if (IsHeaderLine(line) && !IsHeaderLine(previous_line) && IsMesDateLine(LineAt(text, next).first))
       return current;
-    previous_line = line;
+    // The parser passes over these lines in every state, so the line before
+    // one of them is what the next line follows.
+    if (!IsForumHeaderYY(line)) previous_line = line;
     current = next;
   }
   return SIZE_MAX;

@@ -161,12 +161,16 @@ TEST(ArchiveTest, ReadingInPartsGivesTheSameArchive) {
     if (n % 5000 == 0) log += ForumHeader("FBIG", 1 + n / 5000, "部屋", "98/04/02");
     log += Message(n, "AAA00001", "h", "題名", "98/04/01 10:00", n > 1 && n % 3 ? n - 1 : 0) + "本文の行です。本文の行です。\r\n";
     if (n % 7 == 0) log += "00001/00002 AAA00001  h                header without a date line\r\n";
+    // A header, a forum header line the parser passes over, then a header
+    // that therefore starts nothing.
+    if (n % 11 == 0) log += "00001/00002 AAA00001  h                header without a date line\r\n" +
+                            ForumHeader("FBIG", 1, "大部屋", "98/04/01");
   }
   ASSERT_GT(log.size(), size_t{3} << 20);
   Archive whole = OpenArchiveFromTexts({{"a.log", log}}, {false, 1});
   Archive parts = OpenArchiveFromTexts({{"a.log", log}}, {false, 4});
   // A header without its date line drops the header after it too.
-  ASSERT_EQ(whole.messages().size(), 30000u - 30000u / 7);
+  ASSERT_EQ(whole.messages().size(), 30000u - 30000u / 7 - 30000u / 11 + 2 * (30000u / 77));
   ASSERT_EQ(parts.messages().size(), whole.messages().size());
   ASSERT_EQ(parts.rooms().size(), whole.rooms().size());
   for (size_t k = 0; k < whole.messages().size(); ++k) {
@@ -180,6 +184,19 @@ TEST(ArchiveTest, ReadingInPartsGivesTheSameArchive) {
     ASSERT_EQ(a.source.captured_at, b.source.captured_at);
     ASSERT_EQ(a.record.TreeLevel, b.record.TreeLevel);
   }
+}
+
+// Every header here follows a header without a date line, with only a
+// forum header line (which the parser passes over) between them: the parser
+// drops them all, and a cut of the log must not start one of them afresh.
+TEST(ArchiveTest, ACutNeverStartsAMessageTheParserDrops) {
+  std::string log;
+  for (int n = 1; log.size() < (size_t{3} << 20); ++n)
+    log += "00001/00002 AAA00001  h                header without a date line\r\n" +
+           ForumHeader("FBIG", 1, "大部屋", "98/04/01") +
+           Message(n % 60000 + 1, "AAA00001", "h", "題名", "98/04/01 10:00") + "本文の行です。\r\n";
+  EXPECT_EQ(OpenArchiveFromTexts({{"a.log", log}}, {false, 1}).messages().size(), 0u);
+  EXPECT_EQ(OpenArchiveFromTexts({{"a.log", log}}, {false, 4}).messages().size(), 0u);
 }
 
 class ArchiveFileTest : public testing_support::TemporaryFolderTest {};
