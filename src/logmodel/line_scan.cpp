@@ -23,11 +23,16 @@ FENRIK_POPCNT_CLONES size_t ScanLinesPortable(std::string_view text, std::vector
 }
 
 std::span<const ScannedLine> LineScanner::Scan(std::string_view text) {
+  // The scan may grow the vector: its data are taken only afterwards.
+  size_t count;
 #if defined(FENRIK_HAVE_AVX2_SCAN)
   static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-  if (avx2) return std::span<const ScannedLine>(lines_.data(), ScanLinesAvx2(text, lines_));
+  if (avx2)
+    count = ScanLinesAvx2(text, lines_);
+  else
 #endif
-  return std::span<const ScannedLine>(lines_.data(), ScanLinesPortable(text, lines_));
+    count = ScanLinesPortable(text, lines_);
+  return std::span<const ScannedLine>(lines_.data(), count);
 }
 
 }  // namespace fenrik
