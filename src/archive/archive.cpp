@@ -92,7 +92,9 @@ void ReadChunk(std::string_view text, const Chunk& chunk, bool delimiter_switch,
   uint32_t header_room = kInheritedRoom;
   size_t cut = SIZE_MAX;         // a forum header line after that header's date line
   size_t ending = 0;             // where the line that ends a message starts
-  out.messages.reserve(part.size() / 400 + 4);
+  // About one message in 500 bytes; the room is taken in huge pages, so a
+  // close guess keeps the rounding small.
+  out.messages.reserve(part.size() / 512 + 4);
   MessageParser parser(delimiter_switch, [&](const MessageRecord& record) {
     ArchiveMessage& message = out.messages.emplace_back();
     message.record = record;
@@ -167,7 +169,7 @@ class ArchiveBuilder {
     size_t total = 0;
     for (const ArchiveFile& file : a_.files_) total += file.bytes().size();
     const int jobs = std::max(options_.jobs, 1);
-    const size_t target = std::max<size_t>(size_t{1} << 20, total / (static_cast<size_t>(jobs) * 8));
+    const size_t target = std::max<size_t>(size_t{2} << 20, total / (static_cast<size_t>(jobs) * 4));
     std::vector<Chunk> chunks;
     for (uint32_t f = 0; f < a_.files_.size(); ++f) {
       const std::string_view text = a_.files_[f].bytes();
