@@ -161,7 +161,11 @@ class ArchiveBuilder {
   void Build() {
     ReadAll();
     Merge();
-    for (ArchiveRoom& room : a_.rooms_) BuildThreads(room);
+    if (options_.threads) {
+      for (ArchiveRoom& room : a_.rooms_) BuildThreads(room);
+    } else {
+      for (uint32_t k = 0; k < a_.messages_.size(); ++k) a_.messages_[k].thread_root = k;
+    }
   }
 
  private:

@@ -57,7 +57,8 @@ struct ArchiveRoom {
   bool unknown = false;
   uint32_t first_message = 0;  // its messages are messages()[first_message, first_message + message_count)
   uint32_t message_count = 0;
-  std::vector<uint32_t> thread_order;  // its messages in thread order (the title tree's order)
+  std::vector<uint32_t> thread_order;  // its messages in thread order (the title tree's order); empty
+                                       // when the archive was opened without threads
 };
 
 enum class Deletion { kNone, kPoster, kSysop };
@@ -70,7 +71,7 @@ struct ArchiveMessage {
   MessageRecord record;
   uint32_t room = 0;
   Capture source;                      // the latest capture
-  uint32_t thread_root = 0;            // the message its thread starts with
+  uint32_t thread_root = 0;            // the message its thread starts with (itself without threads)
   uint32_t parent = kNoMessage;        // the message it answers in its thread, if any
   uint32_t variants_begin = 0;         // captures whose body differs from source's,
   uint32_t variant_count = 0;          //   Archive::Variants()
@@ -83,6 +84,7 @@ using ArchiveMessageList = std::vector<ArchiveMessage, LargeAllocator<ArchiveMes
 struct ArchiveOptions {
   bool delimiter_switch = false;  // a line beginning with blank and backspace ends a message
   int jobs = 1;                   // worker threads
+  bool threads = true;            // build the rooms' threads (a search does without them)
 };
 
 class Archive {

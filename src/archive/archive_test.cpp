@@ -122,6 +122,18 @@ TEST_F(ArchiveMergeTest, ThreadsOverTheMergedRoom) {
   EXPECT_EQ(At(archive_, 0, 123).parent, kNoMessage);
 }
 
+TEST(ArchiveTest, WithoutThreadsEveryMessageStandsAlone) {
+  const std::string log = Message(5, "AAA00001", "h", "題名", "98/04/01 10:00") +
+                          Message(6, "AAA00001", "h", "題名", "98/04/01 10:30", 5);
+  ArchiveOptions options;
+  options.threads = false;
+  Archive archive = OpenArchiveFromTexts({{"a.log", log}}, options);
+  ASSERT_EQ(archive.messages().size(), 2u);
+  EXPECT_TRUE(archive.rooms()[0].thread_order.empty());
+  EXPECT_EQ(archive.messages()[1].thread_root, 1u);
+  EXPECT_EQ(archive.messages()[1].parent, kNoMessage);
+}
+
 TEST(ArchiveTest, AForumHeaderEndsTheMessageBeforeIt) {
   const std::string log = ForumHeader("FTEST", 1, "部屋a", "98/04/01") + Message(1, "AAA00001", "h", "題名", "98/04/01 10:00") +
                           "本文\r\n" + ForumHeader("FTEST", 2, "部屋b", "98/04/01") + "\r\n" +

@@ -5,12 +5,13 @@
 
 namespace fenrik::cli {
 
-OpenedArchive OpenRunArchive(const RunContext& run, ConsoleSink& sink) {
+OpenedArchive OpenRunArchive(const RunContext& run, ConsoleSink& sink, bool threads) {
   std::vector<FileName> files;
   for (const LogFileEntry& entry : run.files) files.push_back(entry);
   ArchiveOptions options;
   options.delimiter_switch = run.delimiter_switch;
   options.jobs = run.jobs;
+  options.threads = threads;
   OpenedArchive opened{OpenArchive(files, options)};
   for (const ArchiveFile& file : opened.archive.files()) {
     if (!file.error.empty()) sink.PrintError(file.error);

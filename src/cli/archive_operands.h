@@ -19,7 +19,8 @@ struct OpenedArchive {
 
 // Opens the logs of `run`; prints each log's error (an unreadable file, an
 // impossible date) on stderr through `sink`.
-OpenedArchive OpenRunArchive(const RunContext& run, ConsoleSink& sink);
+// `threads` builds the rooms' threads.
+OpenedArchive OpenRunArchive(const RunContext& run, ConsoleSink& sink, bool threads);
 
 // The room named "FORUM:N" (N as the forum header writes it, or as a
 // number), or kAnyRoom when there is none.

@@ -173,7 +173,7 @@ int RunSearch(const Args& args) {
       if (!period.Converts()) period.ConvertAll();  // ends the run with the value's message
       query.accept = [&period](const MessageRecord& record) { return period(record); };
     }
-    OpenedArchive opened = OpenRunArchive(run, sink);
+    OpenedArchive opened = OpenRunArchive(run, sink, false);
     unreadable = opened.unreadable;
     const Archive& archive = opened.archive;
     if (const std::string* room = line.Last("--room")) {

@@ -80,7 +80,7 @@ int RunShow(const Args& args) {
   bool shown = false;
   bool usage = false;
   const int status = RunWithSink(output, [&](ConsoleSink& sink) {
-    OpenedArchive opened = OpenRunArchive(run, sink);
+    OpenedArchive opened = OpenRunArchive(run, sink, true);
     unreadable = opened.unreadable;
     const Archive& archive = opened.archive;
     uint32_t room = kAnyRoom;
