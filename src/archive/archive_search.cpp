@@ -59,22 +59,40 @@ class Searcher {
   }
 
  private:
+  // One pass of the fast step over the stretch's bytes; each candidate is
+  // placed in its message. A candidate in a body is checked at once; one in
+  // a header line only marks the message, whose title, ID and handle are then
+  // looked at one by one. Without case folding only the messages marked or
+  // with body lines found need more work.
   void SearchStretch(uint32_t first, uint32_t last, std::vector<SearchResult>& out) {
     const ArchiveMessageList& messages = archive_.messages();
+    const bool raw = !query_.ignore_case;
+    const unsigned header_fields = query_.fields & (kSearchTitle | kSearchId | kSearchHandle);
     body_lines_.assign(last - first, {});
-    if ((query_.fields & kSearchBody) != 0 && !query_.ignore_case) {
+    header_hit_.assign(last - first, 0);
+    if (raw) {
       const std::string_view text = archive_.files()[messages[first].source.file].bytes();
       uint32_t m = first;
-      size_t at = messages[first].source.body_begin;
+      size_t at = messages[first].source.begin;
       const size_t stop = messages[last - 1].source.end;
+      const std::string_view stretch = text.substr(0, stop);
       while (at < stop) {
-        at = matcher_.FindBytes(text.substr(0, stop), at);
+        at = matcher_.FindBytes(stretch, at);
         if (at == kNone) break;
         while (m < last && messages[m].source.end <= at) ++m;
         if (m == last) break;
         const Capture& capture = messages[m].source;
+        if (at < capture.begin) {
+          at = capture.begin;  // between two messages
+          continue;
+        }
         if (at < capture.body_begin) {
+          if (header_fields != 0) header_hit_[m - first] = 1;
           at = capture.body_begin;
+          continue;
+        }
+        if ((query_.fields & kSearchBody) == 0) {
+          at = capture.end;
           continue;
         }
         size_t line_start = 0;
@@ -83,25 +101,27 @@ class Searcher {
           ++at;
           continue;
         }
-        if (Wanted(messages[m]))
-          body_lines_[m - first].push_back(
-              SearchLine{kSearchBody, line, at - line_start, matcher_.pattern().size(), -1});
+        body_lines_[m - first].push_back(SearchLine{kSearchBody, line, at - line_start, matcher_.pattern().size(), -1});
         at = line_start + line.size() + 1;
       }
     }
     for (uint32_t m = first; m < last; ++m) {
       const ArchiveMessage& message = messages[m];
+      const bool variants_searched = (query_.fields & kSearchBody) != 0 && message.variant_count > 0;
+      if (raw && !header_hit_[m - first] && body_lines_[m - first].empty() && !variants_searched) continue;
       if (!Wanted(message)) continue;
       SearchResult result;
       result.message = m;
-      if (query_.fields & kSearchTitle) Field(kSearchTitle, archive_.Title(message), result);
-      if (query_.fields & kSearchId) Field(kSearchId, message.record.Id.view(), result);
-      if (query_.fields & kSearchHandle) Field(kSearchHandle, message.record.Handle.view(), result);
+      if (!raw || header_hit_[m - first]) {
+        if (query_.fields & kSearchTitle) Field(kSearchTitle, archive_.Title(message), result);
+        if (query_.fields & kSearchId) Field(kSearchId, message.record.Id.view(), result);
+        if (query_.fields & kSearchHandle) Field(kSearchHandle, message.record.Handle.view(), result);
+      }
       if (query_.fields & kSearchBody) {
-        if (query_.ignore_case)
-          BodyLines(archive_.Body(message.source), -1, result);
-        else
+        if (raw)
           result.lines.insert(result.lines.end(), body_lines_[m - first].begin(), body_lines_[m - first].end());
+        else
+          BodyLines(archive_.Body(message.source), -1, result);
         const auto variants = archive_.Variants(message);
         for (size_t v = 0; v < variants.size(); ++v)
           BodyLines(archive_.Body(variants[v]), static_cast<int>(v), result);
@@ -132,7 +152,8 @@ class Searcher {
   const SearchQuery& query_;
   PatternMatcher matcher_;
   bool usable_ = false;
-  std::vector<std::vector<SearchLine>> body_lines_;
+  std::vector<std::vector<SearchLine>> body_lines_;  // per message of the stretch
+  std::vector<char> header_hit_;                      // per message: a candidate in its header lines
 };
 
 }  // namespace

@@ -165,18 +165,24 @@ TEST_F(ArchiveSearchTest, VariantsAreSearchedToo) {
 TEST(ArchiveSearchManyTest, TheSameResultsOnEveryThreadCount) {
   std::string log = ForumHeader("FBIG", 1, "大部屋", "98/04/01");
   for (int n = 1; n <= 20000; ++n)
-    log += Message(n, "AAA00001", "h", "題名", "98/04/01 10:00") + (n % 37 == 0 ? "ここに猫がいる\r\n" : "ソソソ表表表\r\n");
+    log += Message(n, "AAA00001", n % 101 == 0 ? "猫" : "h", "題名", "98/04/01 10:00") +
+           (n % 37 == 0 ? "ここに猫がいる\r\n" : "ソソソ表表表\r\n");
   Archive archive = OpenArchiveFromTexts({{"a.log", log}}, {false, 2});
   SearchQuery query;
   query.pattern = "猫";
+  // The fast step and the case-folding walk over each line must agree on a
+  // pattern without letters.
   for (int jobs : {1, 2, 4}) {
+    query.ignore_case = jobs == 4;
     std::vector<int32_t> numbers;
     const size_t count = SearchArchive(archive, query, jobs, [&](const SearchResult& result) {
       numbers.push_back(archive.messages()[result.message].record.Number);
     });
-    ASSERT_EQ(count, 20000u / 37);
-    ASSERT_EQ(numbers.size(), count);
-    for (size_t k = 0; k < numbers.size(); ++k) ASSERT_EQ(numbers[k], static_cast<int32_t>(37 * (k + 1)));
+    std::vector<int32_t> expected;
+    for (int32_t n = 1; n <= 20000; ++n)
+      if (n % 37 == 0 || n % 101 == 0) expected.push_back(n);
+    ASSERT_EQ(count, expected.size());
+    ASSERT_EQ(numbers, expected);
   }
 }
 
