@@ -11,6 +11,7 @@
 #include "logmodel/fenrik_error.h"
 #include "logmodel/forum_log_line.h"
 #include "logmodel/line_scan.h"
+#include "logmodel/log_lines.h"
 #include "logmodel/log_pieces.h"
 #include "logmodel/make_mes_list.h"
 #include "logmodel/messages.h"
@@ -82,7 +83,7 @@ struct ChunkResult {
 // Reads the messages of one part of a log with the message list's parser,
 // noting for each its room, its capture date and its byte range. The part is
 // scanned in pieces, so that the lines of a piece stay in the cache.
-void ReadChunk(std::string_view text, const Chunk& chunk, bool delimiter_switch, ChunkResult& out) {
+void ReadChunk(std::string_view text, const Chunk& chunk, bool delimiter_switch, bool count_chars, ChunkResult& out) {
   const std::string_view part = text.substr(chunk.begin, chunk.end - chunk.begin);
   uint32_t room = kInheritedRoom;
   size_t line_index = 0;
@@ -95,7 +96,9 @@ void ReadChunk(std::string_view text, const Chunk& chunk, bool delimiter_switch,
   // About one message in 500 bytes; the room is taken in huge pages, so a
   // close guess keeps the rounding small.
   out.messages.reserve(part.size() / 512 + 4);
-  MessageParser parser(delimiter_switch, [&](const MessageRecord& record) {
+  MessageParser parser(
+      delimiter_switch,
+      [&](const MessageRecord& record) {
     ArchiveMessage& message = out.messages.emplace_back();
     message.record = record;
     message.room = header_room;
@@ -104,39 +107,45 @@ void ReadChunk(std::string_view text, const Chunk& chunk, bool delimiter_switch,
     capture.begin = chunk.begin + header_begin;
     capture.end = chunk.begin + std::min(ending, cut);
     capture.body_begin = std::min(capture.end, body_begin == SIZE_MAX ? chunk.end : chunk.begin + body_begin);
-  });
-  LineScanner scanner;
-  ForEachTextPiece(part, [&](std::string_view piece) {
-    const size_t base = static_cast<size_t>(piece.data() - part.data());
-    for (const ScannedLine& scanned : scanner.Scan(piece)) {
-      const std::string_view line(piece.data() + scanned.begin, scanned.end - scanned.begin);
-      const size_t begin = base + scanned.begin;
-      ending = begin;
-      if (line_index == header + 2) body_begin = begin;
-      if (!line.empty() && line[0] == '-') {
-        if (auto fields = ReadForumHeader(line)) {
-          if (header != SIZE_MAX && line_index > header + 1 && cut == SIZE_MAX) cut = begin;
-          out.rooms.push_back(ChunkRoom{std::string(fields->forum), std::string(fields->room_number),
-                                        std::string(fields->room_name), fields->captured_at});
-          room = static_cast<uint32_t>(out.rooms.size() - 1);
-        }
+      },
+      count_chars);
+  auto on_line = [&](std::string_view line, size_t begin, int32_t chars) {
+    ending = begin;
+    if (line_index == header + 2) body_begin = begin;
+    if (!line.empty() && line[0] == '-') {
+      if (auto fields = ReadForumHeader(line)) {
+        if (header != SIZE_MAX && line_index > header + 1 && cut == SIZE_MAX) cut = begin;
+        out.rooms.push_back(ChunkRoom{std::string(fields->forum), std::string(fields->room_number),
+                                      std::string(fields->room_name), fields->captured_at});
+        room = static_cast<uint32_t>(out.rooms.size() - 1);
       }
-      try {
-        parser.Line(line, scanned.chars);
-      } catch (const FenrikError& error) {
-        // The message with the impossible date is left out and the log is read on.
-        if (out.error.empty()) out.error = error.message();
-      }
-      if (IsHeaderLine(line)) {
-        header = line_index;
-        header_begin = begin;
-        header_room = room;
-        body_begin = SIZE_MAX;
-        cut = SIZE_MAX;
-      }
-      ++line_index;
     }
-  });
+    try {
+      parser.Line(line, chars);
+    } catch (const FenrikError& error) {
+      // The message with the impossible date is left out and the log is read on.
+      if (out.error.empty()) out.error = error.message();
+    }
+    if (IsHeaderLine(line)) {
+      header = line_index;
+      header_begin = begin;
+      header_room = room;
+      body_begin = SIZE_MAX;
+      cut = SIZE_MAX;
+    }
+    ++line_index;
+  };
+  if (count_chars) {
+    LineScanner scanner;
+    ForEachTextPiece(part, [&](std::string_view piece) {
+      const size_t base = static_cast<size_t>(piece.data() - part.data());
+      for (const ScannedLine& scanned : scanner.Scan(piece))
+        on_line(std::string_view(piece.data() + scanned.begin, scanned.end - scanned.begin), base + scanned.begin,
+                scanned.chars);
+    });
+  } else {
+    ForEachLine(part, [&](std::string_view line) { on_line(line, static_cast<size_t>(line.data() - part.data()), 0); });
+  }
   ending = part.size();
   parser.Finish();
 }
@@ -193,7 +202,8 @@ class ArchiveBuilder {
     std::vector<ChunkResult> results(chunks.size());
     RunOrderedJobs(
         chunks.size(), jobs,
-        [&](size_t i) { ReadChunk(a_.files_[chunks[i].file].bytes(), chunks[i], options_.delimiter_switch, results[i]); },
+        [&](size_t i) { ReadChunk(a_.files_[chunks[i].file].bytes(), chunks[i], options_.delimiter_switch, options_.char_counts,
+                    results[i]); },
         [&](size_t i) {
           Gather(chunks[i].file, results[i]);
           results[i].rooms = {};

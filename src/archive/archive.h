@@ -85,6 +85,7 @@ struct ArchiveOptions {
   bool delimiter_switch = false;  // a line beginning with blank and backspace ends a message
   int jobs = 1;                   // worker threads
   bool threads = true;            // build the rooms' threads (a search does without them)
+  bool char_counts = true;        // count the messages' characters (CharCount; 0 without)
 };
 
 class Archive {

@@ -181,6 +181,17 @@ TEST(ArchiveTest, ReadingInPartsGivesTheSameArchive) {
   ASSERT_GT(log.size(), size_t{3} << 20);
   Archive whole = OpenArchiveFromTexts({{"a.log", log}}, {false, 1});
   Archive parts = OpenArchiveFromTexts({{"a.log", log}}, {false, 4});
+  ArchiveOptions uncounted;  // the lines found without counting characters
+  uncounted.jobs = 2;
+  uncounted.char_counts = false;
+  Archive plain = OpenArchiveFromTexts({{"a.log", log}}, uncounted);
+  ASSERT_EQ(plain.messages().size(), whole.messages().size());
+  for (size_t k = 0; k < whole.messages().size(); ++k) {
+    ASSERT_EQ(plain.messages()[k].source.begin, whole.messages()[k].source.begin);
+    ASSERT_EQ(plain.messages()[k].source.body_begin, whole.messages()[k].source.body_begin);
+    ASSERT_EQ(plain.messages()[k].source.end, whole.messages()[k].source.end);
+    ASSERT_EQ(plain.messages()[k].record.CharCount, 0);
+  }
   // A header without its date line drops the header after it too.
   ASSERT_EQ(whole.messages().size(), 30000u - 30000u / 7 - 30000u / 11 + 2 * (30000u / 77));
   ASSERT_EQ(parts.messages().size(), whole.messages().size());

@@ -12,6 +12,7 @@ OpenedArchive OpenRunArchive(const RunContext& run, ConsoleSink& sink, bool thre
   options.delimiter_switch = run.delimiter_switch;
   options.jobs = run.jobs;
   options.threads = threads;
+  options.char_counts = threads;  // what the thread tree shows; a search needs neither
   OpenedArchive opened{OpenArchive(files, options)};
   for (const ArchiveFile& file : opened.archive.files()) {
     if (!file.error.empty()) sink.PrintError(file.error);

@@ -19,7 +19,8 @@ struct OpenedArchive {
 
 // Opens the logs of `run`; prints each log's error (an unreadable file, an
 // impossible date) on stderr through `sink`.
-// `threads` builds the rooms' threads.
+// `threads` builds the rooms' threads and counts the characters; a search
+// does without both.
 OpenedArchive OpenRunArchive(const RunContext& run, ConsoleSink& sink, bool threads);
 
 // The room named "FORUM:N" (N as the forum header writes it, or as a
