@@ -11,7 +11,6 @@
 #include "logmodel/fenrik_error.h"
 #include "logmodel/forum_log_line.h"
 #include "logmodel/line_scan.h"
-#include "logmodel/log_lines.h"
 #include "logmodel/log_pieces.h"
 #include "logmodel/make_mes_list.h"
 #include "logmodel/messages.h"
@@ -135,17 +134,15 @@ void ReadChunk(std::string_view text, const Chunk& chunk, bool delimiter_switch,
     }
     ++line_index;
   };
-  if (count_chars) {
-    LineScanner scanner;
-    ForEachTextPiece(part, [&](std::string_view piece) {
-      const size_t base = static_cast<size_t>(piece.data() - part.data());
-      for (const ScannedLine& scanned : scanner.Scan(piece))
-        on_line(std::string_view(piece.data() + scanned.begin, scanned.end - scanned.begin), base + scanned.begin,
-                scanned.chars);
-    });
-  } else {
-    ForEachLine(part, [&](std::string_view line) { on_line(line, static_cast<size_t>(line.data() - part.data()), 0); });
-  }
+  // The line scan counts the characters as it goes; it is faster than
+  // finding the line ends alone, so it serves a reading without counts too.
+  LineScanner scanner;
+  ForEachTextPiece(part, [&](std::string_view piece) {
+    const size_t base = static_cast<size_t>(piece.data() - part.data());
+    for (const ScannedLine& scanned : scanner.Scan(piece))
+      on_line(std::string_view(piece.data() + scanned.begin, scanned.end - scanned.begin), base + scanned.begin,
+              count_chars ? scanned.chars : 0);
+  });
   ending = part.size();
   parser.Finish();
 }
