@@ -1,5 +1,10 @@
 #include "archive/archive.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <algorithm>
 #include <cstddef>
 #include <optional>
@@ -505,14 +510,59 @@ size_t Archive::IndexBytes() const {
   return bytes;
 }
 
+namespace {
+
+// Reads the regular file `path` into `slice` (`capacity` bytes, one more
+// than its size when it was looked at). False when it cannot be read or has
+// grown to fill the slice (then it is read on its own).
+bool ReadIntoSlice(const std::string& path, char* slice, size_t capacity, size_t& size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  size = 0;
+  while (size < capacity) {
+    const ssize_t n = ::read(fd, slice + size, capacity - size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      return n == 0;
+    }
+    size += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  return false;
+}
+
+}  // namespace
+
 Archive OpenArchive(const std::vector<FileName>& files, const ArchiveOptions& options) {
   Archive archive;
   archive.files_.resize(files.size());
+  // Regular files go into one block, each in a slice one byte longer than
+  // its size, so that a file that grows meanwhile is noticed.
+  std::vector<size_t> slice_at(files.size(), SIZE_MAX), slice_size(files.size(), 0);
+  size_t total = 0;
+  for (size_t i = 0; i < files.size(); ++i) {
+    struct stat st;
+    if (::stat(files[i].path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      slice_at[i] = total;
+      slice_size[i] = static_cast<size_t>(st.st_size) + 1;
+      total += slice_size[i];
+    }
+  }
+  if (total > 0) archive.block_.reset(static_cast<char*>(AllocateLarge(total)));
   RunOrderedJobs(
       files.size(), std::max(options.jobs, 1),
       [&](size_t i) {
         ArchiveFile& file = archive.files_[i];
         file.name = files[i];
+        if (archive.block_ && slice_at[i] != SIZE_MAX) {
+          size_t size = 0;
+          char* slice = archive.block_.get() + slice_at[i];
+          if (ReadIntoSlice(files[i].path, slice, slice_size[i], size)) {
+            file.in_block = std::string_view(slice, size);
+            return;
+          }
+        }
         if (!LogFile::TryRead(files[i].path, file.read)) {
           file.error = CannotOpenMessage(files[i].text);
           file.opened = false;

@@ -4,6 +4,7 @@
 // bytes it was captured in. The logs' bytes are held once; a message is a
 // range in them, so the original lines can always be shown.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,14 +24,18 @@ inline constexpr int32_t kUnknownRoomNumber = -1;
 // One log of the archive.
 struct ArchiveFile {
   FileName name;
-  std::string_view bytes() const { return read.size() > 0 ? read.bytes() : std::string_view(given); }
+  std::string_view bytes() const {
+    if (!in_block.empty()) return in_block;
+    return read.size() > 0 ? read.bytes() : std::string_view(given);
+  }
   // The system's message when the file could not be read ("ﾌｧｲﾙ %s は開けません"),
   // or when an impossible date stopped its reading (its messages before
   // that point are kept); empty otherwise.
   std::string error;
   bool opened = true;  // false when the file could not be read at all
-  LogFile read;       // the log as read from its file
-  std::string given;  // or as given in memory
+  std::string_view in_block;  // the log as read into the archive's block of all logs,
+  LogFile read;               // or read on its own (a file that grew while it was read, a pipe),
+  std::string given;          // or as given in memory
 };
 
 // Where one capture of a message stands in a log. The range runs from the
@@ -127,6 +132,12 @@ class Archive {
                                       const ArchiveOptions& options);
   std::vector<ArchiveFile> files_;
   std::vector<ArchiveRoom> rooms_;
+  // The bytes of the logs read together, in huge pages (a first touch of
+  // memory costs much more in 4 kB pages, and so does a scan of it).
+  struct BlockFree {
+    void operator()(char* p) const { FreeLarge(p, 0); }
+  };
+  std::unique_ptr<char, BlockFree> block_;
   ArchiveMessageList messages_;
   std::vector<Capture> variants_;
 };

@@ -232,5 +232,23 @@ TEST_F(ArchiveFileTest, AnUnreadableLogKeepsItsMessageAndTheRestOpens) {
   EXPECT_EQ(archive.messages().size(), 1u);
 }
 
+TEST_F(ArchiveFileTest, LogsAreReadWholeWhateverTheirKind) {
+  const std::string first = Message(1, "AAA00001", "h", "題名", "98/04/01 10:00") + "本文\r\n";
+  const std::string second = ForumHeader("FTEST", 2, "部屋b", "98/04/02") + Message(2, "AAA00001", "h", "題名", "98/04/02 10:00");
+  const std::string a = Write("a.log", first);
+  const std::string empty = Write("empty.log", "");
+  const std::string b = Write("b.log", second);
+  Archive archive = OpenArchive({{a, "a.log"}, {empty, "empty.log"}, {dir_.string(), "folder"}, {b, "b.log"}}, {false, 2});
+  ASSERT_EQ(archive.files().size(), 4u);
+  EXPECT_EQ(archive.files()[0].bytes(), first);
+  EXPECT_EQ(archive.files()[1].bytes(), "");
+  EXPECT_TRUE(archive.files()[1].opened);
+  EXPECT_FALSE(archive.files()[2].opened);
+  EXPECT_EQ(archive.files()[2].error, "ﾌｧｲﾙ folder は開けません");
+  EXPECT_EQ(archive.files()[3].bytes(), second);
+  ASSERT_EQ(archive.messages().size(), 2u);
+  EXPECT_EQ(archive.Body(archive.messages()[1].source), "本文\r\n");  // the unknown room of a.log comes last
+}
+
 }  // namespace
 }  // namespace fenrik
