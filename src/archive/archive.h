@@ -68,6 +68,14 @@ struct ArchiveRoom {
 
 enum class Deletion { kNone, kPoster, kSysop };
 
+// The fields of a message as the exports and pages name them, and where each
+// comes from: forum, room, room_name from rooms()[room]; number, id, handle,
+// comment_to, comment_count, char_count from record (Number, Id, Handle,
+// CommentTo, CommentCount, CharCount); title from Archive::Title; the date
+// from record.PostedAt; deleted from Archive::DeletionOf; thread_root and
+// depth (record.TreeLevel) from the thread building; body from
+// Archive::Body(source); source_file and source_offset from
+// files()[source.file] and source.begin; variants from Archive::Variants.
 struct ArchiveMessage {
   // The header and date line fields of the latest capture (the one with the
   // latest capture date; among equal dates the later one in file order).
