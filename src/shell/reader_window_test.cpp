@@ -487,9 +487,17 @@ class ReaderWindowTest : public QObject {
     timer.start();
     Load(reader, {Log(path)});
     reader.ThreadTree->viewport()->repaint();
+    reader.MessagePane->viewport()->repaint();
     const qint64 elapsed = timer.elapsed();
-    qInfo("opened %s: %zu messages in %zu rooms; first room shown in %lld ms", qPrintable(path),
-          reader.CurrentArchive()->messages().size(), reader.CurrentArchive()->rooms().size(), elapsed);
+    // The archive alone, for comparison: the rest is the window's share.
+    ArchiveOptions options;
+    options.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    timer.restart();
+    const Archive alone = OpenArchive({Log(path)}, options);
+    const qint64 archive_only = timer.elapsed();
+    qInfo("opened %s: %zu messages in %zu rooms; first room shown in %lld ms (the archive alone: %lld ms)",
+          qPrintable(path), reader.CurrentArchive()->messages().size(), reader.CurrentArchive()->rooms().size(),
+          elapsed, archive_only);
   }
 
  private:
