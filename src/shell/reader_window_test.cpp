@@ -157,10 +157,9 @@ class ReaderWindowTest : public QObject {
     reader.OpenMessage(archive.Find(room, 114));
     QTest::keyClick(reader.MessagePane, Qt::Key_B);
     QCOMPARE(Current(reader).record.Number, 111);
-    QCOMPARE(reader.ThreadTree->currentIndex().row(), reader.ThreadTree->model()->rowCount() > 0
-                                                          ? static_cast<ReaderThreadModel*>(reader.ThreadTree->model())
-                                                                ->RowOf(reader.CurrentMessage())
-                                                          : -1);
+    // The tree's current row follows.
+    const auto* model = static_cast<const ReaderThreadModel*>(reader.ThreadTree->model());
+    QCOMPARE(model->MessageAt(reader.ThreadTree->currentIndex().row()), reader.CurrentMessage());
     // P at the first row and N at the last stay.
     reader.OpenMessage(order.front());
     QTest::keyClick(reader.MessagePane, Qt::Key_P);
