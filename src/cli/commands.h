@@ -15,5 +15,7 @@ int RunDigest(const Args& args);    // digest
 int RunKnownIds(const Args& args);  // known-ids
 int RunProcess(const Args& args);   // process
 int RunInfo(const Args& args);      // info
+int RunSearch(const Args& args);    // search
+int RunShow(const Args& args);      // show
 
 }  // namespace fenrik::cli

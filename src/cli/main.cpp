@@ -20,18 +20,27 @@ constexpr std::string_view kUsage =
     "  fenrik-cli known-ids [COMMON] --known-ids IDFILE                        FILE...\n"
     "  fenrik-cli process   [OUTPUT] [PROCESS OPTIONS] --output OUT            INPUT\n"
     "  fenrik-cli info      [OUTPUT]                                           FILE\n"
+    "  fenrik-cli search    [COMMON] [--in title,body,id,handle] [--ignore-case] [--count] [--json]\n"
+    "                       [--room FORUM:N] [--id ID]                         PATTERN FILE...\n"
+    "  fenrik-cli show      [COMMON] --message FORUM:N/NUMBER|NUMBER [--thread] FILE...\n"
     "  fenrik-cli --help | --version\n"
     "\n"
     "OUTPUT:  --encoding utf-8|cp932  --crlf  --now \"yyyy/mm/dd hh:nn\"\n"
     "COMMON:  OUTPUT  --dates FROM..TO  --numbers FROM..TO  -D|--delimiters\n"
     "         --jobs N (threads for many files; default the number of cores)\n"
     "stats:   --graphs any of d m h w (per date, month, hour, weekday)\n"
+    "search:  PATTERN is found in titles, bodies, IDs and handles (--in narrows it),\n"
+    "         on whole Shift-JIS characters; -i|--ignore-case for ASCII and full-width\n"
+    "         letters; -c|--count; --json prints one JSON object per message (UTF-8)\n"
+    "show:    prints the message as captured (and other captures whose body differs);\n"
+    "         --thread prints its thread as an indented tree, then every message of it\n"
     "PROCESS OPTIONS:\n"
     "  --align-last NNNNN  --remove-delimiters  --remove-eof  --remove-tabs\n"
     "  --trim-line-ends  --recount-comments  --skip-deleted  --remove-forum-headers\n"
     "  --numbers FROM..TO (default 00001..65000) | --dates FROM..TO  -D|--delimiters\n"
     "\n"
-    "Exit status: 0 done, 1 the run ended with an error, 2 wrong usage.\n";
+    "Exit status: 0 done, 1 the run ended with an error, 2 wrong usage.\n"
+    "search and show: 0 found, 1 nothing found, 2 wrong usage or a file could not be read.\n";
 
 struct Command {
   std::string_view name;
@@ -42,7 +51,8 @@ constexpr Command kCommands[] = {
     {"stats", fenrik::cli::RunStats},         {"titles", fenrik::cli::RunTitles},
     {"tree", fenrik::cli::RunTree},           {"digest", fenrik::cli::RunDigest},
     {"known-ids", fenrik::cli::RunKnownIds},  {"process", fenrik::cli::RunProcess},
-    {"info", fenrik::cli::RunInfo},
+    {"info", fenrik::cli::RunInfo},           {"search", fenrik::cli::RunSearch},
+    {"show", fenrik::cli::RunShow},
 };
 
 }  // namespace

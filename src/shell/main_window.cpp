@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,6 +40,7 @@
 #include "reports/title_tree.h"
 #include "shell/about_box.h"
 #include "shell/help_window.h"
+#include "shell/reader_window.h"
 #include "shell/program_arguments.h"
 #include "shell/result_view.h"
 
@@ -230,6 +232,7 @@ void TForm1::BuildControls() {
 
   // The result view fills the lower part.
   Editor1 = new TEditor(central);
+  Editor1->viewport()->installEventFilter(this);
   Editor1->setGeometry(0, 180, client_width, central->height() - 180);
   SetHint(Editor1, QStringLiteral("集計結果の表示エリア Editで編集できます"));
 
@@ -305,6 +308,8 @@ void TForm1::BuildMenus() {
   T2 = item(run, "T2", QStringLiteral("タイトルツリーリスト作成(&T)"), QStringLiteral("ﾀｲﾄﾙﾂﾘｰﾘｽﾄの作成を実行"));
   D1 = item(run, "D1", QStringLiteral("ダイジェスト作成(&D)"), QStringLiteral("ﾀﾞｲｼﾞｪｽﾄ作成を実行"));
   P1 = item(run, "P1", QStringLiteral("ログの加工出力(&P)"), QString());
+  Reader1 = item(run, "Reader1", QStringLiteral("ログを読む(&V)"), QStringLiteral("ﾁｪｯｸされたﾛｸﾞを会議室・ｽﾚｯﾄﾞごとに読む"));
+  Reader1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
   N17 = run->addSeparator();
   N17->setObjectName(QStringLiteral("N17"));
   I1 = item(run, "I1", QStringLiteral("既出ＩＤリスト作成(&I)"), QStringLiteral("既出ユーザーIDリストを作成"));
@@ -360,6 +365,7 @@ void TForm1::BuildMenus() {
   ABOUT1 = item(help, "ABOUT1", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), QStringLiteral("バージョン情報の表示"));
 
   connect(AirCraft971, &QAction::triggered, this, &TForm1::AirCraft971Click);
+  connect(Reader1, &QAction::triggered, this, &TForm1::OpenReader);
   connect(F2, &QAction::triggered, this, &TForm1::BitBtn7Click);
   connect(S1, &QAction::triggered, this, &TForm1::BitBtn2Click);
   connect(Cancel1, &QAction::triggered, this, &TForm1::Button1Click);
@@ -595,6 +601,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       OpenSelected();
       return true;
     }
+  }
+  if (watched == Editor1->viewport() && event->type() == QEvent::MouseButtonDblClick && Editor1->ReadOnly()) {
+    // A report row that names a message opens the reader at it.
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (OpenReaderAtLine(Editor1->cursorForPosition(mouse->position().toPoint()).blockNumber())) return true;
   }
   if (watched == Kikan && event->type() == QEvent::MouseButtonRelease) {
     O1Click();
@@ -989,6 +1000,7 @@ void TForm1::Exit1Click() {
 void TForm1::closeEvent(QCloseEvent* event) {
   SaveSettings();
   if (help_) help_->close();
+  if (reader_) reader_->close();
   QMainWindow::closeEvent(event);
 }
 

@@ -29,6 +29,7 @@ namespace fenrik {
 
 class HelpWindow;
 class PeriodWindowOpener;
+class ReaderWindow;
 class TEditor;
 class TFileDrop;
 class TForm2;
@@ -146,6 +147,7 @@ class TForm1 : public QMainWindow {
   QAction *NiftyModeN1 = nullptr, *BrowseModeB1 = nullptr, *NiftyModeN2 = nullptr, *BrowseModeB2 = nullptr;
   QAction *OptMini = nullptr, *OptRest = nullptr;
   QAction *Help2 = nullptr, *K1 = nullptr, *ABOUT1 = nullptr;
+  QAction* Reader1 = nullptr;  // ログを読む (Ctrl+R)
 
  public slots:
   // Run dispatcher and the run menu items.
@@ -184,6 +186,12 @@ class TForm1 : public QMainWindow {
   void Button5Click();  // sort
   void Button6Click();  // remove every entry
   void BitBtn7Click();  // add by file dialog
+  // The reader window over the ticked logs (opened once, then raised).
+  void OpenReader();
+  // The reader at the message a line of the result view names (a title
+  // list, title tree or digest row); false when the line names none.
+  bool OpenReaderAtLine(int line);
+  ReaderWindow* Reader() const;
   // Files handed over by a second start.
   void AcceptHandedOverFiles(const QStringList& files);
 
@@ -246,6 +254,7 @@ class TForm1 : public QMainWindow {
   std::shared_ptr<PeriodWindowOpener> period_opener_;
   bool running_ = false;
   TForm5* form5_ = nullptr;
+  QPointer<ReaderWindow> reader_;
 };
 
 }  // namespace fenrik

@@ -1,26 +1,52 @@
 #include "shell/screenshot.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
 
 #include "shell/main_window.h"
+#include "shell/reader_window.h"
 #include "shell/result_view.h"
 
 namespace fenrik {
+namespace {
+
+void SaveAndQuit(QWidget& window, const QString& out) {
+  const bool saved = window.grab().save(out);
+  std::fprintf(stderr, saved ? "fenrik: screenshot saved to %s\n" : "fenrik: cannot save %s\n", qPrintable(out));
+  QApplication::exit(saved ? 0 : 1);
+}
+
+// The reader over every listed log: a search run and the third message of
+// the first room open.
+void ShootReader(TForm1& form, const QString& out) {
+  form.Button2Click();  // tick every file
+  form.OpenReader();
+  ReaderWindow* reader = form.Reader();
+  QObject::connect(reader, &ReaderWindow::Loaded, reader, [reader] {
+    reader->NextMessage();
+    reader->NextMessage();
+    reader->SearchField->setText(QStringLiteral("モデム"));
+    reader->StartSearch();
+  });
+  QObject::connect(reader, &ReaderWindow::SearchDone, reader,
+                   [reader, out] { QTimer::singleShot(500, reader, [reader, out] { SaveAndQuit(*reader, out); }); });
+}
+
+}  // namespace
 
 void ScheduleScreenshotIfAsked(TForm1& form) {
   const QString out = qEnvironmentVariable("FENRIK_SCREENSHOT");
   if (out.isEmpty()) return;
+  if (qEnvironmentVariable("FENRIK_SCREENSHOT_WINDOW") == QLatin1String("reader")) {
+    QTimer::singleShot(300, &form, [&form, out] { ShootReader(form, out); });
+    return;
+  }
   QTimer::singleShot(300, &form, [&form, out] {
     // The picture is taken after the run, or over an error box it left open.
-    QTimer::singleShot(800, &form, [&form, out] {
-      const bool saved = form.grab().save(out);
-      std::fprintf(stderr, saved ? "fenrik: screenshot saved to %s\n" : "fenrik: cannot save %s\n",
-                   qPrintable(out));
-      QApplication::exit(saved ? 0 : 1);
-    });
+    QTimer::singleShot(800, &form, [&form, out] { SaveAndQuit(form, out); });
     form.Button2Click();  // tick every file
     form.SetKind(0);
     form.BitBtn1Click();
