@@ -7,6 +7,7 @@
 
 #include "archive/archive_test_log.h"
 #include "archive/forum_header_fields.h"
+#include "archive/line_numbers.h"
 #include "logmodel/test_folder.h"
 
 namespace fenrik {
@@ -220,6 +221,36 @@ TEST(ArchiveTest, ACutNeverStartsAMessageTheParserDrops) {
            Message(n % 60000 + 1, "AAA00001", "h", "題名", "98/04/01 10:00") + "本文の行です。\r\n";
   EXPECT_EQ(OpenArchiveFromTexts({{"a.log", log}}, {false, 1}).messages().size(), 0u);
   EXPECT_EQ(OpenArchiveFromTexts({{"a.log", log}}, {false, 4}).messages().size(), 0u);
+}
+
+TEST(ArchiveTest, LineNumbersCountOnFromTheLastOffset) {
+  // CR LF, lone LF and lone CR line ends, and a CR LF that a message starts after.
+  const std::string log = Message(1, "AAA00001", "h", "題名", "98/04/01 10:00") + "a\nb\rc\r\n" +
+                          Message(2, "AAA00001", "h", "題名", "98/04/01 11:00") + "\r\r\n\n" +
+                          Message(3, "AAA00001", "h", "題名", "98/04/01 12:00");
+  Archive archive = OpenArchiveFromTexts({{"a.log", log}}, {});
+  ASSERT_EQ(archive.messages().size(), 3u);
+  LineNumbers numbers(archive);
+  for (int pass = 0; pass < 2; ++pass)  // rising, then again from the start
+    for (const ArchiveMessage& m : archive.messages())
+      EXPECT_EQ(numbers.At(m.source.file, m.source.begin), archive.LineNumberAt(m.source.file, m.source.begin));
+  EXPECT_EQ(archive.LineNumberAt(0, archive.messages()[1].source.begin), 6u);
+  EXPECT_EQ(archive.LineNumberAt(0, archive.messages()[2].source.begin), 11u);
+}
+
+TEST(ArchiveTest, LineNumbersOfEveryOffsetAcrossTheNotes) {
+  // Line ends of every kind, CR LF pairs standing across the 4 kB notes too.
+  std::string text;
+  uint32_t seed = 12345;
+  while (text.size() < 13000) {
+    seed = seed * 1103515245u + 12345u;
+    const char* pieces[] = {"\r\n", "\n", "\r", "ab", "本"};
+    text += pieces[(seed >> 16) % 5];
+  }
+  Archive archive = OpenArchiveFromTexts({{"a.log", text}}, {});
+  LineNumbers numbers(archive);
+  for (uint64_t offset = text.size() + 1; offset-- > 0;)
+    ASSERT_EQ(numbers.At(0, offset), archive.LineNumberAt(0, offset)) << offset;
 }
 
 class ArchiveFileTest : public testing_support::TemporaryFolderTest {};

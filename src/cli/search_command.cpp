@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "archive/archive_search.h"
+#include "archive/line_numbers.h"
 #include "cli/archive_operands.h"
 #include "cli/cli_common.h"
 #include "cli/commands.h"
@@ -97,7 +98,7 @@ void AppendBlock(ConsoleSink& sink, const Archive& archive, const SearchResult& 
   sink.AppendLine("");
 }
 
-void AppendJson(ConsoleSink& sink, const Archive& archive, const SearchResult& result, bool crlf) {
+void AppendJson(ConsoleSink& sink, const Archive& archive, LineNumbers& lines, const SearchResult& result, bool crlf) {
   const ArchiveMessage& message = archive.messages()[result.message];
   const ArchiveRoom& room = archive.rooms()[message.room];
   const ArchiveFile& file = archive.files()[message.source.file];
@@ -122,7 +123,7 @@ void AppendJson(ConsoleSink& sink, const Archive& archive, const SearchResult& r
   json += ",\"source_file\":";
   AppendJsonString(json, file.name.text);
   json += ",\"source_offset\":" + std::to_string(message.source.begin);
-  json += ",\"source_line\":" + std::to_string(archive.LineNumberAt(message.source.file, message.source.begin));
+  json += ",\"source_line\":" + std::to_string(lines.At(message.source.file, message.source.begin));
   json += ",\"matches\":[";
   for (size_t k = 0; k < result.lines.size(); ++k) {
     const SearchLine& line = result.lines[k];
@@ -180,10 +181,11 @@ int RunSearch(const Args& args) {
       query.room = FindRoom(archive, *room);
       if (query.room == kAnyRoom) return;  // no such room: nothing found
     }
+    LineNumbers lines(archive);
     found = SearchArchive(archive, query, run.jobs, [&](const SearchResult& result) {
       if (count_only) return;
       if (json)
-        AppendJson(sink, archive, result, output.crlf);
+        AppendJson(sink, archive, lines, result, output.crlf);
       else
         AppendBlock(sink, archive, result);
     });

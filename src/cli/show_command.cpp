@@ -44,25 +44,25 @@ std::string TreeRow(const Archive& archive, const ArchiveMessage& message) {
          " " + std::string(message.record.Handle.view()) + " " + std::string(archive.Title(message));
 }
 
-struct MessageSpec {
+struct MessageTarget {
   std::string room;  // "FORUM:N", or empty for the only room
   int32_t number = 0;
 };
 
-MessageSpec ReadMessageSpec(const std::string& text) {
-  MessageSpec spec;
+MessageTarget ReadMessageTarget(const std::string& text) {
+  MessageTarget target;
   const size_t slash = text.rfind('/');
   std::string number = text;
   if (slash != std::string::npos) {
-    spec.room = text.substr(0, slash);
+    target.room = text.substr(0, slash);
     number = text.substr(slash + 1);
-    if (spec.room.find(':') == std::string::npos) throw UsageError("--message takes FORUM:N/NUMBER or NUMBER");
+    if (target.room.find(':') == std::string::npos) throw UsageError("--message takes FORUM:N/NUMBER or NUMBER");
   }
   bool digits = !number.empty() && number.size() < 10;
   for (char c : number) digits = digits && c >= '0' && c <= '9';
   if (!digits) throw UsageError("--message takes FORUM:N/NUMBER or NUMBER");
-  spec.number = std::stoi(number);
-  return spec;
+  target.number = std::stoi(number);
+  return target;
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ int RunShow(const Args& args) {
   OutputOptions output = ReadOutputOptions(line);
   const std::string* message_text = line.Last("--message");
   if (message_text == nullptr) throw UsageError("show needs --message FORUM:N/NUMBER");
-  const MessageSpec spec = ReadMessageSpec(*message_text);
+  const MessageTarget target = ReadMessageTarget(*message_text);
   RunContext run = ReadRunContext(line, output);
   const bool thread = line.Has("--thread");
   bool unreadable = false;
@@ -84,8 +84,8 @@ int RunShow(const Args& args) {
     unreadable = opened.unreadable;
     const Archive& archive = opened.archive;
     uint32_t room = kAnyRoom;
-    if (!spec.room.empty()) {
-      room = FindRoom(archive, spec.room);
+    if (!target.room.empty()) {
+      room = FindRoom(archive, target.room);
     } else if (archive.rooms().size() == 1) {
       room = 0;
     } else if (archive.rooms().size() > 1) {
@@ -93,7 +93,7 @@ int RunShow(const Args& args) {
       usage = true;
       return;
     }
-    const uint32_t index = archive.Find(room, spec.number);
+    const uint32_t index = archive.Find(room, target.number);
     if (index == kNoMessage) {
       if (!unreadable) sink.PrintError("発言 " + *message_text + " は見つかりません");
       return;
