@@ -22,6 +22,8 @@ constexpr std::string_view kUsage =
     "  fenrik-cli search    [COMMON] [--in title,body,id,handle] [--ignore-case] [--count] [--json]\n"
     "                       [--room FORUM:N] [--id ID]                         PATTERN FILE...\n"
     "  fenrik-cli show      [COMMON] --message FORUM:N/NUMBER|NUMBER [--thread] FILE...\n"
+    "  fenrik-cli export    [COMMON] --format jsonl|csv|mbox|sqlite --output OUT\n"
+    "                       [--room FORUM:N] [--fts]                          FILE...\n"
     "  fenrik-cli --help | --version\n"
     "\n"
     "OUTPUT:  --encoding utf-8|cp932  --crlf  --now \"yyyy/mm/dd hh:nn\"\n"
@@ -38,6 +40,11 @@ constexpr std::string_view kUsage =
     "         --json prints one JSON object per message (UTF-8); --dates and --numbers filter\n"
     "show:    prints the message as captured (and other captures whose body differs);\n"
     "         --thread prints its thread as an indented tree, then every message of it\n"
+    "export:  the messages of the logs merged (recaptures, threads), in room and number\n"
+    "         order, as JSON Lines, CSV (UTF-8 with BOM), mbox (mboxrd, threaded) or an\n"
+    "         SQLite database; OUT is replaced only when complete; --dates and --numbers\n"
+    "         select messages; --fts (sqlite) adds a full-text index (slow to build);\n"
+    "         the output is always UTF-8 (--encoding and --crlf do not apply)\n"
     "\n"
     "Exit status: 0 done, 1 the run ended with an error, 2 wrong usage.\n"
     "search and show: 0 found, 1 nothing found, 2 wrong usage or a file could not be read.\n";
@@ -52,7 +59,7 @@ constexpr Command kCommands[] = {
     {"tree", fenrik::cli::RunTree},           {"digest", fenrik::cli::RunDigest},
     {"known-ids", fenrik::cli::RunKnownIds},  {"process", fenrik::cli::RunProcess},
     {"info", fenrik::cli::RunInfo},           {"search", fenrik::cli::RunSearch},
-    {"show", fenrik::cli::RunShow},
+    {"show", fenrik::cli::RunShow},           {"export", fenrik::cli::RunExport},
 };
 
 }  // namespace
