@@ -307,6 +307,11 @@ def check_failures(folder, files):
         cases = [("an unreadable log", out, files + ["no-such.log"]),
                  ("a full disk", "/dev/full", files),
                  ("a folder that cannot be written", os.path.join(blocker, "out." + fmt), files)]
+        if os.geteuid() != 0:  # root writes into a read-only folder anyway
+            locked = os.path.join(folder, "locked")
+            os.makedirs(locked, exist_ok=True)
+            os.chmod(locked, 0o555)
+            cases.append(("a read-only folder", os.path.join(locked, "out." + fmt), files))
         for what, target, args in cases:
             proc = run(["export", "--format", fmt, "--output", target] + args, folder)
             check(proc.returncode == 1, "%s, %s: status %d" % (fmt, what, proc.returncode))
