@@ -102,7 +102,7 @@ int RunExport(const Args& args) {
     }
     std::unique_ptr<ExportWriter> writer = NewExportWriter(format, target);
     writer->Begin(archive);
-    ExportRecordReader reader(archive, selected);
+    ExportRecordReader reader(archive, selected, format == ExportFormat::kMbox);
     ExportRecord record;
     Progress progress(archive.files().size(), total);
     size_t written = 0;

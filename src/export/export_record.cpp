@@ -33,8 +33,8 @@ void AppendBodyLines(std::string& out, std::string_view cp932_body) {
   }
 }
 
-ExportRecordReader::ExportRecordReader(const Archive& archive, const std::vector<bool>& selected)
-    : archive_(archive), selected_(selected), positions_(archive.messages().size(), 0) {
+ExportRecordReader::ExportRecordReader(const Archive& archive, const std::vector<bool>& selected, bool mail_fields)
+    : archive_(archive), selected_(selected), mail_fields_(mail_fields), positions_(archive.messages().size(), 0) {
   for (const ArchiveRoom& room : archive.rooms())
     for (uint32_t k = 0; k < room.thread_order.size(); ++k) positions_[room.thread_order[k]] = k;
   for (const ArchiveFile& file : archive.files()) {
@@ -124,14 +124,15 @@ void ExportRecordReader::Read(uint32_t index, ExportRecord& record) {
     variant.body.clear();
     ToUtf8(variant.body, scratch_);
   }
-  record.header_line.clear();
-  ToUtf8(record.header_line, archive_.HeaderLine(message.source), false);
-  record.date_line.clear();
-  ToUtf8(record.date_line, archive_.DateLine(message.source), false);
-  record.key = Key(index);
-  record.path_keys.clear();
   record.parent = message.parent != kNoMessage && selected_[message.parent] ? message.parent : kNoMessage;
   record.root = selected_[message.thread_root] ? message.thread_root : kNoMessage;
+  record.header_line.clear();
+  record.date_line.clear();
+  record.path_keys.clear();
+  if (!mail_fields_) return;
+  ToUtf8(record.header_line, archive_.HeaderLine(message.source), false);
+  ToUtf8(record.date_line, archive_.DateLine(message.source), false);
+  record.key = Key(index);
   std::vector<uint32_t> path;
   for (uint32_t up = message.parent; up != kNoMessage && path.size() < 4096; up = archive_.messages()[up].parent)
     path.push_back(up);

@@ -48,6 +48,7 @@ struct ExportRecord {
   std::string source_file;
   uint64_t source_offset = 0;
   std::vector<ExportVariant> variants;
+  // Filled only for mail (ExportRecordReader's `mail_fields`):
   std::string header_line, date_line;  // the original lines of the latest capture
   // Keys unique in the room: the number, with "-2", "-3"... for further
   // messages of the same number; and those of the thread's path (its first
@@ -71,8 +72,9 @@ void AppendBodyLines(std::string& out, std::string_view cp932_body);
 
 class ExportRecordReader {
  public:
-  // `selected` marks the messages being exported (one flag per message).
-  ExportRecordReader(const Archive& archive, const std::vector<bool>& selected);
+  // `selected` marks the messages being exported (one flag per message);
+  // `mail_fields` fills the fields only mail needs too.
+  ExportRecordReader(const Archive& archive, const std::vector<bool>& selected, bool mail_fields = true);
   // Fills `record` (reusing its buffers) with message `index`.
   void Read(uint32_t index, ExportRecord& record);
   // Characters CP932 could not map, written as U+FFFD so far.
@@ -86,6 +88,7 @@ class ExportRecordReader {
 
   const Archive& archive_;
   const std::vector<bool>& selected_;
+  bool mail_fields_;
   std::vector<uint32_t> positions_;       // each message's place in its room's thread order
   std::vector<std::string> file_names_;   // UTF-8
   std::vector<std::string> room_names_;   // UTF-8

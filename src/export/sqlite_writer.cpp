@@ -125,8 +125,10 @@ class SqliteWriter : public ExportWriter {
     ::close(fd);
     if (!moded) Fail();
     if (sqlite3_open_v2(temp_path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) Fail();
+    // No journal while building a file nobody else sees; a small page cache,
+    // as the archive already holds the logs in memory.
     Exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA locking_mode = EXCLUSIVE;"
-         "PRAGMA cache_size = -32768; PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";");
+         "PRAGMA cache_size = -4096; PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";");
     Exec("BEGIN");
     Exec(kSchema);
   }
