@@ -31,8 +31,10 @@ ExportFormat ReadFormat(const CommandLine& line) {
 class Progress {
  public:
   Progress(size_t files, size_t total) : files_(files), total_(total), on_terminal_(::isatty(2) == 1) {}
-  ~Progress() {
+  ~Progress() { Clear(); }
+  void Clear() {
     if (shown_) std::fputs("\r\x1b[K", stderr);
+    shown_ = false;
   }
   void Update(size_t messages, uint64_t bytes) {
     if (!on_terminal_ || (messages & 255) != 0) return;
@@ -115,6 +117,7 @@ int RunExport(const Args& args) {
       progress.Update(++written, bytes);
     }
     writer->Commit();
+    progress.Clear();
     if (reader.replaced() > 0)
       std::fprintf(stderr, "fenrik-cli export: %llu characters that Shift-JIS (CP932) cannot map were written as U+FFFD\n",
                    static_cast<unsigned long long>(reader.replaced()));

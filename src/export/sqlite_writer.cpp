@@ -128,7 +128,7 @@ class SqliteWriter : public ExportWriter {
     // No journal while building a file nobody else sees; a small page cache,
     // as the archive already holds the logs in memory.
     Exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA locking_mode = EXCLUSIVE;"
-         "PRAGMA cache_size = -4096; PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";");
+         "PRAGMA cache_size = -1024; PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";");
     Exec("BEGIN");
     Exec(kSchema);
   }
