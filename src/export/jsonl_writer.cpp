@@ -80,13 +80,4 @@ std::unique_ptr<ExportWriter> NewJsonlWriter(const ExportTarget& target) {
   return std::make_unique<JsonlWriter>(target);
 }
 
-std::unique_ptr<ExportWriter> NewExportWriter(ExportFormat format, const ExportTarget& target) {
-  switch (format) {
-    case ExportFormat::kCsv: return NewCsvWriter(target);
-    case ExportFormat::kMbox: return NewMboxWriter(target);
-    case ExportFormat::kSqlite: return NewSqliteWriter(target);
-    default: return NewJsonlWriter(target);
-  }
-}
-
 }  // namespace fenrik

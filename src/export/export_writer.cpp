@@ -1,0 +1,14 @@
+#include "export/export_writer.h"
+
+namespace fenrik {
+
+std::unique_ptr<ExportWriter> NewExportWriter(ExportFormat format, const ExportTarget& target) {
+  switch (format) {
+    case ExportFormat::kCsv: return NewCsvWriter(target);
+    case ExportFormat::kMbox: return NewMboxWriter(target);
+    case ExportFormat::kSqlite: return NewSqliteWriter(target);
+    default: return NewJsonlWriter(target);
+  }
+}
+
+}  // namespace fenrik
