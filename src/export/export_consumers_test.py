@@ -319,8 +319,12 @@ def check_failures(folder, files):
             check(open(out).read() == "old", "%s, %s: OUT untouched" % (fmt, what))
         leftovers = [n for n in os.listdir(folder) if n.startswith(".keep")]
         check(leftovers == [], "no temporary file left: %r" % leftovers)
-    proc = run(["export", "--format", "xml", "--output", "x"] + files, folder)
-    check(proc.returncode == 2, "an unknown format is wrong usage")
+    for args in (["--format", "xml", "--output", "x"], ["--format", "jsonl"], ["--format", "csv", "--fts", "--output", "x"],
+                 ["--format", "jsonl", "--output", "x", "--room", "FTEST"]):
+        proc = run(["export"] + args + files, folder)
+        want = 1 if "--room" in args else 2  # no such room: nothing to export
+        check(proc.returncode == want and proc.stderr, "%r: status %d" % (args, proc.returncode))
+        check(not os.path.exists(os.path.join(folder, "x")), "%r: nothing written" % args)
 
 
 def main():
