@@ -5,6 +5,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "archive/archive_search.h"
@@ -12,6 +13,7 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "export/export_writer.h"
+#include "logmodel/ordered_jobs.h"
 #include "reports/aggregation_period.h"
 
 namespace fenrik::cli {
@@ -37,7 +39,7 @@ class Progress {
     shown_ = false;
   }
   void Update(size_t messages, uint64_t bytes) {
-    if (!on_terminal_ || (messages & 255) != 0) return;
+    if (!on_terminal_) return;
     const double elapsed = Seconds(start_);
     if (elapsed < 1.0 || (shown_ && Seconds(last_) < 0.2)) return;
     last_ = Now();
@@ -104,23 +106,58 @@ int RunExport(const Args& args) {
     }
     std::unique_ptr<ExportWriter> writer = NewExportWriter(format, target);
     writer->Begin(archive);
-    ExportRecordReader reader(archive, selected, format == ExportFormat::kMbox);
-    ExportRecord record;
+    // The records are read and formatted in chunks and written in order.
+    // The chunks could be made on the workers, but a second thread gained
+    // little against the writing and the disk sync, and the chunks waiting
+    // for their turn took the memory the archive leaves (1.5x the logs plus
+    // 50 MB in all): they are made on this thread.
+    constexpr int kFormatJobs = 1;
+    std::vector<uint32_t> chosen;
+    chosen.reserve(total);
+    for (uint32_t k = 0; k < messages.size(); ++k)
+      if (selected[k]) chosen.push_back(k);
+    constexpr size_t kChunk = 64;
+    struct Chunk {
+      std::string text;                  // a text format's bytes
+      std::vector<ExportRecord> records;  // or the records themselves
+      uint64_t replaced = 0;
+      uint64_t bytes = 0;
+    };
+    std::vector<Chunk> chunks((chosen.size() + kChunk - 1) / kChunk);
+    const ExportSource source(archive, selected, format == ExportFormat::kMbox);
     Progress progress(archive.files().size(), total);
     size_t written = 0;
-    uint64_t bytes = 0;
-    for (uint32_t k = 0; k < messages.size(); ++k) {
-      if (!selected[k]) continue;
-      reader.Read(k, record);
-      writer->Write(record);
-      bytes += messages[k].source.end - messages[k].source.begin;
-      progress.Update(++written, bytes);
-    }
+    uint64_t bytes = 0, replaced = 0;
+    RunOrderedJobs(
+        chunks.size(), kFormatJobs,
+        [&](size_t i) {
+          Chunk& chunk = chunks[i];
+          ExportRecordReader reader(source);
+          ExportRecord record;
+          const size_t end = std::min(chosen.size(), (i + 1) * kChunk);
+          for (size_t k = i * kChunk; k < end; ++k) {
+            reader.Read(chosen[k], record);
+            if (!writer->Format(record, chunk.text)) chunk.records.push_back(record);
+            chunk.bytes += messages[chosen[k]].source.end - messages[chosen[k]].source.begin;
+          }
+          chunk.replaced = reader.replaced();
+        },
+        [&](size_t i) {
+          Chunk chunk = std::move(chunks[i]);
+          if (chunk.records.empty())
+            writer->WriteFormatted(chunk.text);
+          else
+            for (const ExportRecord& record : chunk.records) writer->Write(record);
+          replaced += chunk.replaced;
+          bytes += chunk.bytes;
+          written = std::min(chosen.size(), (i + 1) * kChunk);
+          progress.Update(written, bytes);
+        });
     writer->Commit();
     progress.Clear();
-    if (reader.replaced() > 0)
+    if (replaced > 0)
       std::fprintf(stderr, "fenrik-cli export: %llu characters that Shift-JIS (CP932) cannot map were written as U+FFFD\n",
-                   static_cast<unsigned long long>(reader.replaced()));
+                   static_cast<unsigned long long>(replaced));
   });
   if (status != kExitDone || failed) return kExitError;
   return kExitDone;

@@ -22,8 +22,8 @@ class CsvWriter : public ExportWriter {
     file_.Write(header);
   }
 
-  void Write(const ExportRecord& r) override {
-    row_.clear();
+  bool Format(const ExportRecord& r, std::string& row) const override {
+    auto Cell = [&row](std::string_view text) { AppendCell(row, text); };
     Cell(r.forum);
     Cell(r.room >= 0 ? std::to_string(r.room) : "");
     Cell(r.room_name);
@@ -41,51 +41,51 @@ class CsvWriter : public ExportWriter {
     Cell(r.body);
     Cell(r.source_file);
     Cell(std::to_string(r.source_offset));
-    variants_.clear();
+    std::string variants;
     if (!r.variants.empty()) {
-      variants_ += '[';
+      variants += '[';
       for (size_t k = 0; k < r.variants.size(); ++k) {
-        if (k > 0) variants_ += ',';
-        variants_ += "{\"source_file\":";
-        AppendJsonText(variants_, r.variants[k].source_file);
-        variants_ += ",\"source_offset\":" + std::to_string(r.variants[k].source_offset) + ",\"body\":";
-        AppendJsonText(variants_, r.variants[k].body);
-        variants_ += '}';
+        if (k > 0) variants += ',';
+        variants += "{\"source_file\":";
+        AppendJsonText(variants, r.variants[k].source_file);
+        variants += ",\"source_offset\":" + std::to_string(r.variants[k].source_offset) + ",\"body\":";
+        AppendJsonText(variants, r.variants[k].body);
+        variants += '}';
       }
-      variants_ += ']';
+      variants += ']';
     }
-    Cell(variants_);
-    row_.back() = '\r';
-    row_ += '\n';
-    file_.Write(row_);
+    Cell(variants);
+    row[row.size() - 1] = '\r';  // the last cell's comma
+    row += '\n';
+    return true;
   }
 
+  void WriteFormatted(std::string_view bytes) override { file_.Write(bytes); }
   void Commit() override { file_.Commit(); }
 
  private:
   // Appends a cell and its comma; quoted when it holds a comma, a quote or
   // a line break (or starts or ends with a blank, which some readers trim).
-  void Cell(std::string_view text) {
+  static void AppendCell(std::string& row, std::string_view text) {
     const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
                        (!text.empty() && (text.front() == ' ' || text.back() == ' '));
     if (!quote) {
-      row_ += text;
+      row += text;
     } else {
-      row_ += '"';
+      row += '"';
       size_t start = 0;
       for (size_t q = text.find('"'); q != std::string_view::npos; q = text.find('"', q + 1)) {
-        row_.append(text.data() + start, q + 1 - start);
-        row_ += '"';
+        row.append(text.data() + start, q + 1 - start);
+        row += '"';
         start = q + 1;
       }
-      row_.append(text.data() + start, text.size() - start);
-      row_ += '"';
+      row.append(text.data() + start, text.size() - start);
+      row += '"';
     }
-    row_ += ',';
+    row += ',';
   }
 
   AtomicFileWriter file_;
-  std::string row_, variants_;
 };
 
 }  // namespace

@@ -35,7 +35,8 @@ void Export(const fenrik::Archive& archive, fenrik::ExportFormat format, const s
   const std::vector<bool> selected(archive.messages().size(), true);
   auto writer = fenrik::NewExportWriter(format, {path, "out", format == fenrik::ExportFormat::kSqlite});
   writer->Begin(archive);
-  fenrik::ExportRecordReader reader(archive, selected);
+  const fenrik::ExportSource source(archive, selected);
+  fenrik::ExportRecordReader reader(source);
   fenrik::ExportRecord record;
   for (uint32_t k = 0; k < archive.messages().size(); ++k) {
     reader.Read(k, record);

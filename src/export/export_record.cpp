@@ -33,18 +33,12 @@ void AppendBodyLines(std::string& out, std::string_view cp932_body) {
   }
 }
 
-ExportRecordReader::ExportRecordReader(const Archive& archive, const std::vector<bool>& selected, bool mail_fields)
+ExportSource::ExportSource(const Archive& archive, const std::vector<bool>& selected, bool mail_fields)
     : archive_(archive), selected_(selected), mail_fields_(mail_fields), positions_(archive.messages().size(), 0) {
   for (const ArchiveRoom& room : archive.rooms())
     for (uint32_t k = 0; k < room.thread_order.size(); ++k) positions_[room.thread_order[k]] = k;
-  for (const ArchiveFile& file : archive.files()) {
-    file_names_.push_back({});
-    ToUtf8(file_names_.back(), file.name.text, false);
-  }
-  for (const ArchiveRoom& room : archive.rooms()) {
-    room_names_.push_back({});
-    ToUtf8(room_names_.back(), room.name, false);
-  }
+  for (const ArchiveFile& file : archive.files()) file_names_.push_back(Cp932ToUtf8(file.name.text));
+  for (const ArchiveRoom& room : archive.rooms()) room_names_.push_back(Cp932ToUtf8(room.name));
 }
 
 void ExportRecordReader::ToUtf8(std::string& out, std::string_view cp932, bool count) {
@@ -67,7 +61,7 @@ void ExportRecordReader::ToUtf8(std::string& out, std::string_view cp932, bool c
 }
 
 std::string ExportRecordReader::Key(uint32_t index) const {
-  const auto& messages = archive_.messages();
+  const auto& messages = source_.archive_.messages();
   const ArchiveMessage& message = messages[index];
   uint32_t same = 1;
   for (uint32_t k = index; k > 0; --k) {
@@ -81,22 +75,24 @@ std::string ExportRecordReader::Key(uint32_t index) const {
 }
 
 void ExportRecordReader::Read(uint32_t index, ExportRecord& record) {
-  const ArchiveMessage& message = archive_.messages()[index];
-  const ArchiveRoom& room = archive_.rooms()[message.room];
+  const Archive& archive = source_.archive_;
+  const std::vector<bool>& selected = source_.selected_;
+  const ArchiveMessage& message = archive.messages()[index];
+  const ArchiveRoom& room = archive.rooms()[message.room];
   const MessageRecord& fields = message.record;
   record.index = index;
   record.room_index = message.room;
   record.forum.clear();
   ToUtf8(record.forum, room.forum, false);
   record.room = room.unknown ? kUnknownRoomNumber : room.number;
-  record.room_name = room_names_[message.room];
+  record.room_name = source_.room_names_[message.room];
   record.number = fields.Number;
   record.id.clear();
   ToUtf8(record.id, fields.Id.view());
   record.handle.clear();
   ToUtf8(record.handle, fields.Handle.view());
   record.title.clear();
-  ToUtf8(record.title, archive_.Title(message));
+  ToUtf8(record.title, archive.Title(message));
   record.posted_at = fields.PostedAt;
   record.posted_at_iso.clear();
   AppendDateTime(record.posted_at_iso, "yyyy-mm-ddThh:nn:ss+09:00", fields.PostedAt);
@@ -104,37 +100,37 @@ void ExportRecordReader::Read(uint32_t index, ExportRecord& record) {
   record.comment_count = fields.CommentCount;
   record.char_count = fields.CharCount;
   record.deleted = Archive::DeletionOf(message);
-  record.thread_root = archive_.messages()[message.thread_root].record.Number;
+  record.thread_root = archive.messages()[message.thread_root].record.Number;
   record.depth = fields.TreeLevel;
-  record.thread_position = positions_[index];
+  record.thread_position = source_.positions_[index];
   scratch_.clear();
-  AppendBodyLines(scratch_, archive_.Body(message.source));
+  AppendBodyLines(scratch_, archive.Body(message.source));
   record.body.clear();
   ToUtf8(record.body, scratch_);
-  record.source_file = file_names_[message.source.file];
+  record.source_file = source_.file_names_[message.source.file];
   record.source_offset = message.source.begin;
-  const auto variants = archive_.Variants(message);
+  const auto variants = archive.Variants(message);
   record.variants.resize(variants.size());
   for (size_t k = 0; k < variants.size(); ++k) {
     ExportVariant& variant = record.variants[k];
-    variant.source_file = file_names_[variants[k].file];
+    variant.source_file = source_.file_names_[variants[k].file];
     variant.source_offset = variants[k].begin;
     scratch_.clear();
-    AppendBodyLines(scratch_, archive_.Body(variants[k]));
+    AppendBodyLines(scratch_, archive.Body(variants[k]));
     variant.body.clear();
     ToUtf8(variant.body, scratch_);
   }
-  record.parent = message.parent != kNoMessage && selected_[message.parent] ? message.parent : kNoMessage;
-  record.root = selected_[message.thread_root] ? message.thread_root : kNoMessage;
+  record.parent = message.parent != kNoMessage && selected[message.parent] ? message.parent : kNoMessage;
+  record.root = selected[message.thread_root] ? message.thread_root : kNoMessage;
   record.header_line.clear();
   record.date_line.clear();
   record.path_keys.clear();
-  if (!mail_fields_) return;
-  ToUtf8(record.header_line, archive_.HeaderLine(message.source), false);
-  ToUtf8(record.date_line, archive_.DateLine(message.source), false);
+  if (!source_.mail_fields_) return;
+  ToUtf8(record.header_line, archive.HeaderLine(message.source), false);
+  ToUtf8(record.date_line, archive.DateLine(message.source), false);
   record.key = Key(index);
   std::vector<uint32_t> path;
-  for (uint32_t up = message.parent; up != kNoMessage && path.size() < 4096; up = archive_.messages()[up].parent)
+  for (uint32_t up = message.parent; up != kNoMessage && path.size() < 4096; up = archive.messages()[up].parent)
     path.push_back(up);
   for (auto it = path.rbegin(); it != path.rend(); ++it) record.path_keys.push_back(Key(*it));
 }

@@ -70,11 +70,28 @@ std::string_view DeletionName(Deletion deletion);
 std::string_view TrimCaptureNoise(std::string_view body);
 void AppendBodyLines(std::string& out, std::string_view cp932_body);
 
-class ExportRecordReader {
+// What every reader of one export shares: the archive, the messages chosen,
+// and the tables made once (the places in the title trees, the names in UTF-8).
+class ExportSource {
  public:
   // `selected` marks the messages being exported (one flag per message);
   // `mail_fields` fills the fields only mail needs too.
-  ExportRecordReader(const Archive& archive, const std::vector<bool>& selected, bool mail_fields = true);
+  ExportSource(const Archive& archive, const std::vector<bool>& selected, bool mail_fields = true);
+
+ private:
+  friend class ExportRecordReader;
+  const Archive& archive_;
+  const std::vector<bool>& selected_;
+  bool mail_fields_;
+  std::vector<uint32_t> positions_;       // each message's place in its room's thread order
+  std::vector<std::string> file_names_;   // UTF-8
+  std::vector<std::string> room_names_;   // UTF-8
+};
+
+// Reads records of an ExportSource; one reader per thread.
+class ExportRecordReader {
+ public:
+  explicit ExportRecordReader(const ExportSource& source) : source_(source) {}
   // Fills `record` (reusing its buffers) with message `index`.
   void Read(uint32_t index, ExportRecord& record);
   // Characters CP932 could not map, written as U+FFFD so far.
@@ -86,12 +103,7 @@ class ExportRecordReader {
   void ToUtf8(std::string& out, std::string_view cp932, bool count = true);
   std::string Key(uint32_t index) const;
 
-  const Archive& archive_;
-  const std::vector<bool>& selected_;
-  bool mail_fields_;
-  std::vector<uint32_t> positions_;       // each message's place in its room's thread order
-  std::vector<std::string> file_names_;   // UTF-8
-  std::vector<std::string> room_names_;   // UTF-8
+  const ExportSource& source_;
   std::string scratch_;
   uint64_t replaced_ = 0;
 };

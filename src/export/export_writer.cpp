@@ -2,6 +2,11 @@
 
 namespace fenrik {
 
+void ExportWriter::Write(const ExportRecord& record) {
+  text_.clear();
+  if (Format(record, text_)) WriteFormatted(text_);
+}
+
 std::unique_ptr<ExportWriter> NewExportWriter(ExportFormat format, const ExportTarget& target) {
   switch (format) {
     case ExportFormat::kCsv: return NewCsvWriter(target);

@@ -16,8 +16,22 @@ class ExportWriter {
   virtual ~ExportWriter() = default;
   // Called once before the first record.
   virtual void Begin(const Archive& archive) { (void)archive; }
-  virtual void Write(const ExportRecord& record) = 0;
+  // A text format appends the bytes of `record` to `out` and returns true;
+  // any number of threads may do so at once (after Begin). A format that
+  // takes the records themselves (SQLite) returns false.
+  virtual bool Format(const ExportRecord& record, std::string& out) const {
+    (void)record;
+    (void)out;
+    return false;
+  }
+  // Writes bytes made by Format, in record order.
+  virtual void WriteFormatted(std::string_view bytes) { (void)bytes; }
+  // Takes one record: Format and WriteFormatted for a text format.
+  virtual void Write(const ExportRecord& record);
   virtual void Commit() = 0;
+
+ private:
+  std::string text_;
 };
 
 enum class ExportFormat { kJsonl, kCsv, kMbox, kSqlite };

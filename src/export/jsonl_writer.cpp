@@ -10,68 +10,67 @@ class JsonlWriter : public ExportWriter {
  public:
   explicit JsonlWriter(const ExportTarget& target) : file_(target.path, target.name) {}
 
-  void Write(const ExportRecord& r) override {
-    line_.clear();
-    line_ += "{\"forum\":";
-    AppendJsonText(line_, r.forum);
-    line_ += ",\"room\":";
-    line_ += r.room >= 0 ? std::to_string(r.room) : "null";
-    line_ += ",\"room_name\":";
-    AppendJsonText(line_, r.room_name);
-    line_ += ",\"number\":";
-    line_ += std::to_string(r.number);
-    line_ += ",\"id\":";
-    AppendJsonText(line_, r.id);
-    line_ += ",\"handle\":";
-    AppendJsonText(line_, r.handle);
-    line_ += ",\"title\":";
-    AppendJsonText(line_, r.title);
-    line_ += ",\"posted_at\":\"";
-    line_ += r.posted_at_iso;
-    line_ += "\",\"comment_to\":";
-    line_ += r.comment_to != 0 ? std::to_string(r.comment_to) : "null";
-    line_ += ",\"comment_count\":";
-    line_ += std::to_string(r.comment_count);
-    line_ += ",\"char_count\":";
-    line_ += std::to_string(r.char_count);
-    line_ += ",\"deleted\":";
+  bool Format(const ExportRecord& r, std::string& line) const override {
+    line += "{\"forum\":";
+    AppendJsonText(line, r.forum);
+    line += ",\"room\":";
+    line += r.room >= 0 ? std::to_string(r.room) : "null";
+    line += ",\"room_name\":";
+    AppendJsonText(line, r.room_name);
+    line += ",\"number\":";
+    line += std::to_string(r.number);
+    line += ",\"id\":";
+    AppendJsonText(line, r.id);
+    line += ",\"handle\":";
+    AppendJsonText(line, r.handle);
+    line += ",\"title\":";
+    AppendJsonText(line, r.title);
+    line += ",\"posted_at\":\"";
+    line += r.posted_at_iso;
+    line += "\",\"comment_to\":";
+    line += r.comment_to != 0 ? std::to_string(r.comment_to) : "null";
+    line += ",\"comment_count\":";
+    line += std::to_string(r.comment_count);
+    line += ",\"char_count\":";
+    line += std::to_string(r.char_count);
+    line += ",\"deleted\":";
     if (r.deleted == Deletion::kNone) {
-      line_ += "null";
+      line += "null";
     } else {
-      line_ += '"';
-      line_ += DeletionName(r.deleted);
-      line_ += '"';
+      line += '"';
+      line += DeletionName(r.deleted);
+      line += '"';
     }
-    line_ += ",\"thread_root\":";
-    line_ += std::to_string(r.thread_root);
-    line_ += ",\"depth\":";
-    line_ += std::to_string(r.depth);
-    line_ += ",\"body\":";
-    AppendJsonText(line_, r.body);
-    line_ += ",\"source_file\":";
-    AppendJsonText(line_, r.source_file);
-    line_ += ",\"source_offset\":";
-    line_ += std::to_string(r.source_offset);
-    line_ += ",\"variants\":[";
+    line += ",\"thread_root\":";
+    line += std::to_string(r.thread_root);
+    line += ",\"depth\":";
+    line += std::to_string(r.depth);
+    line += ",\"body\":";
+    AppendJsonText(line, r.body);
+    line += ",\"source_file\":";
+    AppendJsonText(line, r.source_file);
+    line += ",\"source_offset\":";
+    line += std::to_string(r.source_offset);
+    line += ",\"variants\":[";
     for (size_t k = 0; k < r.variants.size(); ++k) {
-      if (k > 0) line_ += ',';
-      line_ += "{\"source_file\":";
-      AppendJsonText(line_, r.variants[k].source_file);
-      line_ += ",\"source_offset\":";
-      line_ += std::to_string(r.variants[k].source_offset);
-      line_ += ",\"body\":";
-      AppendJsonText(line_, r.variants[k].body);
-      line_ += '}';
+      if (k > 0) line += ',';
+      line += "{\"source_file\":";
+      AppendJsonText(line, r.variants[k].source_file);
+      line += ",\"source_offset\":";
+      line += std::to_string(r.variants[k].source_offset);
+      line += ",\"body\":";
+      AppendJsonText(line, r.variants[k].body);
+      line += '}';
     }
-    line_ += "]}\n";
-    file_.Write(line_);
+    line += "]}\n";
+    return true;
   }
 
+  void WriteFormatted(std::string_view bytes) override { file_.Write(bytes); }
   void Commit() override { file_.Commit(); }
 
  private:
   AtomicFileWriter file_;
-  std::string line_;
 };
 
 }  // namespace

@@ -40,8 +40,9 @@ class MboxWriter : public ExportWriter {
     }
   }
 
-  void Write(const ExportRecord& r) override {
-    out_.clear();
+  bool Format(const ExportRecord& r, std::string& out) const override {
+    auto Field = [&out](std::string_view name, std::string_view utf8) { AppendField(out, name, utf8); };
+    auto AppendBody = [&out](std::string_view body) { AppendQuotedBody(out, body); };
     const std::string& room = room_labels_[r.room_index];
     const std::string address = Atom(r.id, "unknown") + std::string(kDomain);
     const DateTime::Parts p = r.posted_at.parts();
@@ -51,22 +52,22 @@ class MboxWriter : public ExportWriter {
     char from_line[96];
     std::snprintf(from_line, sizeof from_line, " %s %s %2d %02d:%02d:%02d %04d\n", kDays[p.weekday % 7],
                   kMonths[(p.month + 11) % 12], p.day, p.hour, p.minute, p.second, p.year);
-    out_ += "From " + address + from_line;
-    out_ += "Message-ID: <" + r.key + "." + room + std::string(kDomain) + ">\n";
+    out += "From " + address + from_line;
+    out += "Message-ID: <" + r.key + "." + room + std::string(kDomain) + ">\n";
     if (!r.path_keys.empty()) {
-      out_ += "In-Reply-To: <" + r.path_keys.back() + "." + room + std::string(kDomain) + ">\n";
-      out_ += "References:";
+      out += "In-Reply-To: <" + r.path_keys.back() + "." + room + std::string(kDomain) + ">\n";
+      out += "References:";
       for (size_t k = 0; k < r.path_keys.size(); ++k)
-        out_ += (k == 0 ? " <" : "\n <") + r.path_keys[k] + "." + room + std::string(kDomain) + ">";
-      out_ += '\n';
+        out += (k == 0 ? " <" : "\n <") + r.path_keys[k] + "." + room + std::string(kDomain) + ">";
+      out += '\n';
     }
-    out_ += "Date: ";
-    AppendMailDate(out_, r.posted_at);
-    out_ += "\nFrom: ";
-    AppendDisplayName(out_, r.handle);
-    out_ += " <" + address + ">\nSubject: ";
-    AppendEncodedText(out_, r.title);
-    out_ += "\nMIME-Version: 1.0\n";
+    out += "Date: ";
+    AppendMailDate(out, r.posted_at);
+    out += "\nFrom: ";
+    AppendDisplayName(out, r.handle);
+    out += " <" + address + ">\nSubject: ";
+    AppendEncodedText(out, r.title);
+    out += "\nMIME-Version: 1.0\n";
     Field("X-Fenrik-Forum", r.forum);
     Field("X-Fenrik-Room", r.room >= 0 ? std::to_string(r.room) : "");
     Field("X-Fenrik-Room-Name", r.room_name);
@@ -84,7 +85,7 @@ class MboxWriter : public ExportWriter {
     Field("X-Fenrik-Header-Line", r.header_line);
     Field("X-Fenrik-Date-Line", r.date_line);
     if (r.variants.empty()) {
-      out_ += "Content-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n\n";
+      out += "Content-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n\n";
       AppendBody(r.body);
     } else {
       std::string boundary = "fenrik-capture-" + r.key;
@@ -95,51 +96,51 @@ class MboxWriter : public ExportWriter {
         return false;
       };
       while (taken()) boundary += "-x";
-      out_ += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\n\n";
-      out_ += "--" + boundary + "\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n\n";
+      out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\n\n";
+      out += "--" + boundary + "\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n\n";
       AppendBody(r.body);
       for (const ExportVariant& v : r.variants) {
-        out_ += "\n--" + boundary + "\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n";
+        out += "\n--" + boundary + "\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n";
         Field("Content-Description", "another capture: " + v.source_file + " " + std::to_string(v.source_offset));
         Field("X-Fenrik-Source-File", v.source_file);
         Field("X-Fenrik-Source-Offset", std::to_string(v.source_offset));
-        out_ += '\n';
+        out += '\n';
         AppendBody(v.body);
       }
-      out_ += "\n--" + boundary + "--\n";
+      out += "\n--" + boundary + "--\n";
     }
-    out_ += '\n';
-    file_.Write(out_);
+    out += '\n';
+    return true;
   }
 
+  void WriteFormatted(std::string_view bytes) override { file_.Write(bytes); }
   void Commit() override { file_.Commit(); }
 
  private:
-  void Field(std::string_view name, std::string_view utf8) {
-    out_ += name;
-    out_ += ": ";
-    AppendEncodedText(out_, utf8);
-    out_ += '\n';
+  static void AppendField(std::string& out, std::string_view name, std::string_view utf8) {
+    out += name;
+    out += ": ";
+    AppendEncodedText(out, utf8);
+    out += '\n';
   }
 
   // The body lines, ">*From " quoted, ending with a line end.
-  void AppendBody(std::string_view body) {
+  static void AppendQuotedBody(std::string& out, std::string_view body) {
     size_t start = 0;
     while (start < body.size()) {
       size_t end = body.find('\n', start);
       if (end == std::string_view::npos) end = body.size();
       size_t gt = start;
       while (gt < end && body[gt] == '>') ++gt;
-      if (body.substr(gt, 5) == "From ") out_ += '>';
-      out_.append(body.data() + start, end - start);
-      out_ += '\n';
+      if (body.substr(gt, 5) == "From ") out += '>';
+      out.append(body.data() + start, end - start);
+      out += '\n';
       start = end + 1;
     }
   }
 
   AtomicFileWriter file_;
   std::vector<std::string> room_labels_;
-  std::string out_;
 };
 
 }  // namespace
