@@ -23,6 +23,8 @@ constexpr std::string_view kUsage =
     "  fenrik-cli search    [COMMON] [--in title,body,id,handle] [--ignore-case] [--count] [--json]\n"
     "                       [--room FORUM:N] [--id ID]                         PATTERN FILE...\n"
     "  fenrik-cli show      [COMMON] --message FORUM:N/NUMBER|NUMBER [--thread] FILE...\n"
+    "  fenrik-cli export    [COMMON] --format jsonl|csv|mbox|sqlite --output OUT\n"
+    "                       [--room FORUM:N] [--fts]                          FILE...\n"
     "  fenrik-cli --help | --version\n"
     "\n"
     "OUTPUT:  --encoding utf-8|cp932  --crlf  --now \"yyyy/mm/dd hh:nn\"\n"
@@ -34,6 +36,11 @@ constexpr std::string_view kUsage =
     "         letters; -c|--count; --json prints one JSON object per message (UTF-8)\n"
     "show:    prints the message as captured (and other captures whose body differs);\n"
     "         --thread prints its thread as an indented tree, then every message of it\n"
+    "export:  the messages of the logs merged (recaptures, threads), in room and number\n"
+    "         order, as JSON Lines, CSV (UTF-8 with BOM), mbox (mboxrd, threaded) or an\n"
+    "         SQLite database; OUT is replaced only when complete; --dates and --numbers\n"
+    "         select messages; --fts (sqlite) adds a full-text index (slow to build);\n"
+    "         the output is always UTF-8 (--encoding and --crlf do not apply)\n"
     "PROCESS OPTIONS:\n"
     "  --align-last NNNNN  --remove-delimiters  --remove-eof  --remove-tabs\n"
     "  --trim-line-ends  --recount-comments  --skip-deleted  --remove-forum-headers\n"
@@ -52,7 +59,7 @@ constexpr Command kCommands[] = {
     {"tree", fenrik::cli::RunTree},           {"digest", fenrik::cli::RunDigest},
     {"known-ids", fenrik::cli::RunKnownIds},  {"process", fenrik::cli::RunProcess},
     {"info", fenrik::cli::RunInfo},           {"search", fenrik::cli::RunSearch},
-    {"show", fenrik::cli::RunShow},
+    {"show", fenrik::cli::RunShow},           {"export", fenrik::cli::RunExport},
 };
 
 }  // namespace

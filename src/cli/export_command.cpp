@@ -1,0 +1,166 @@
+// fenrik-cli export: the messages of the logs, merged, in a format of
+// today's tools (JSON Lines, CSV, mbox, SQLite), written to OUT only when
+// complete.
+#include <unistd.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "archive/archive_search.h"
+#include "cli/archive_operands.h"
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "export/export_writer.h"
+#include "logmodel/ordered_jobs.h"
+#include "reports/aggregation_period.h"
+
+namespace fenrik::cli {
+namespace {
+
+ExportFormat ReadFormat(const CommandLine& line) {
+  const std::string* format = line.Last("--format");
+  if (format == nullptr) throw UsageError("export needs --format jsonl|csv|mbox|sqlite");
+  if (*format == "jsonl") return ExportFormat::kJsonl;
+  if (*format == "csv") return ExportFormat::kCsv;
+  if (*format == "mbox") return ExportFormat::kMbox;
+  if (*format == "sqlite") return ExportFormat::kSqlite;
+  throw UsageError("--format takes jsonl, csv, mbox or sqlite");
+}
+
+// The progress line on a terminal's stderr, once the run has taken a second.
+class Progress {
+ public:
+  Progress(size_t files, size_t total) : files_(files), total_(total), on_terminal_(::isatty(2) == 1) {}
+  ~Progress() { Clear(); }
+  void Clear() {
+    if (shown_) std::fputs("\r\x1b[K", stderr);
+    shown_ = false;
+  }
+  void Update(size_t messages, uint64_t bytes) {
+    if (!on_terminal_) return;
+    const double elapsed = Seconds(start_);
+    if (elapsed < 1.0 || (shown_ && Seconds(last_) < 0.2)) return;
+    last_ = Now();
+    shown_ = true;
+    std::fprintf(stderr, "\rexport: %zu files, %zu/%zu messages, %.1f MB/s\x1b[K", files_, messages, total_,
+                 static_cast<double>(bytes) / 1e6 / elapsed);
+  }
+
+ private:
+  static double Now() {
+    timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+  }
+  static double Seconds(double since) { return Now() - since; }
+  size_t files_, total_;
+  bool on_terminal_;
+  bool shown_ = false;
+  double start_ = Now(), last_ = start_;
+};
+
+}  // namespace
+
+int RunExport(const Args& args) {
+  const auto specs = WithOptions(CommonOptionSpecs(), {{"--format", "", true},
+                                                       {"--output", "-o", true},
+                                                       {"--room", "", true},
+                                                       {"--fts", "", false}});
+  CommandLine line(args, specs);
+  OutputOptions output = ReadOutputOptions(line);
+  const ExportFormat format = ReadFormat(line);
+  const std::string* out = line.Last("--output");
+  if (out == nullptr || out->empty()) throw UsageError("export needs --output OUT");
+  ExportTarget target{*out, EntryText(*out), line.Has("--fts")};
+  if (target.fts && format != ExportFormat::kSqlite) throw UsageError("--fts is for --format sqlite");
+  RunContext run = ReadRunContext(line, output);
+  InPeriod period(run.period);
+  bool failed = false;
+  const int status = RunWithSink(output, [&](ConsoleSink& sink) {
+    if (period.active() && !period.Converts()) period.ConvertAll();  // ends the run with the value's message
+    OpenedArchive opened = OpenRunArchive(run, sink, true);
+    const Archive& archive = opened.archive;
+    // A log that could not be read whole would leave messages out: nothing
+    // is written (its message is on stderr already).
+    for (const ArchiveFile& file : archive.files())
+      if (!file.error.empty()) failed = true;
+    if (failed) return;
+    uint32_t only_room = kAnyRoom;
+    if (const std::string* room = line.Last("--room")) {
+      only_room = FindRoom(archive, *room);
+      if (only_room == kAnyRoom) {
+        std::fprintf(stderr, "fenrik-cli export: the files hold no room %s\n", room->c_str());
+        failed = true;
+        return;
+      }
+    }
+    const auto& messages = archive.messages();
+    std::vector<bool> selected(messages.size(), false);
+    size_t total = 0;
+    for (uint32_t k = 0; k < messages.size(); ++k) {
+      selected[k] = (only_room == kAnyRoom || messages[k].room == only_room) &&
+                    (!period.active() || period(messages[k].record));
+      total += selected[k];
+    }
+    std::unique_ptr<ExportWriter> writer = NewExportWriter(format, target);
+    writer->Begin(archive);
+    // The records are read and formatted in chunks and written in order.
+    // The chunks could be made on the workers, but a second thread gained
+    // little against the writing and the disk sync, and the chunks waiting
+    // for their turn took the memory the archive leaves (1.5x the logs plus
+    // 50 MB in all): they are made on this thread.
+    constexpr int kFormatJobs = 1;
+    std::vector<uint32_t> chosen;
+    chosen.reserve(total);
+    for (uint32_t k = 0; k < messages.size(); ++k)
+      if (selected[k]) chosen.push_back(k);
+    constexpr size_t kChunk = 64;
+    struct Chunk {
+      std::string text;                  // a text format's bytes
+      std::vector<ExportRecord> records;  // or the records themselves
+      uint64_t replaced = 0;
+      uint64_t bytes = 0;
+    };
+    std::vector<Chunk> chunks((chosen.size() + kChunk - 1) / kChunk);
+    const ExportSource source(archive, selected, format == ExportFormat::kMbox);
+    Progress progress(archive.files().size(), total);
+    size_t written = 0;
+    uint64_t bytes = 0, replaced = 0;
+    RunOrderedJobs(
+        chunks.size(), kFormatJobs,
+        [&](size_t i) {
+          Chunk& chunk = chunks[i];
+          ExportRecordReader reader(source);
+          ExportRecord record;
+          const size_t end = std::min(chosen.size(), (i + 1) * kChunk);
+          for (size_t k = i * kChunk; k < end; ++k) {
+            reader.Read(chosen[k], record);
+            if (!writer->Format(record, chunk.text)) chunk.records.push_back(record);
+            chunk.bytes += messages[chosen[k]].source.end - messages[chosen[k]].source.begin;
+          }
+          chunk.replaced = reader.replaced();
+        },
+        [&](size_t i) {
+          Chunk chunk = std::move(chunks[i]);
+          if (chunk.records.empty())
+            writer->WriteFormatted(chunk.text);
+          else
+            for (const ExportRecord& record : chunk.records) writer->Write(record);
+          replaced += chunk.replaced;
+          bytes += chunk.bytes;
+          written = std::min(chosen.size(), (i + 1) * kChunk);
+          progress.Update(written, bytes);
+        });
+    writer->Commit();
+    progress.Clear();
+    if (replaced > 0)
+      std::fprintf(stderr, "fenrik-cli export: %llu characters that Shift-JIS (CP932) cannot map were written as U+FFFD\n",
+                   static_cast<unsigned long long>(replaced));
+  });
+  if (status != kExitDone || failed) return kExitError;
+  return kExitDone;
+}
+
+}  // namespace fenrik::cli

@@ -1,0 +1,97 @@
+// CSV (RFC 4180): UTF-8 with a byte order mark so that spreadsheet programs
+// detect the encoding, CR LF between records, a header row of the field
+// names, every message one record with its body in one cell. The variants
+// cell holds a JSON array of {source_file, source_offset, body}; empty when
+// there are none.
+#include "export/export_writer.h"
+#include "export/json_escape.h"
+#include "logmodel/atomic_file.h"
+
+namespace fenrik {
+namespace {
+
+class CsvWriter : public ExportWriter {
+ public:
+  explicit CsvWriter(const ExportTarget& target) : file_(target.path, target.name) {
+    std::string header = "\xEF\xBB\xBF";
+    for (size_t k = 0; k < kExportFieldNames.size(); ++k) {
+      if (k > 0) header += ',';
+      header += kExportFieldNames[k];
+    }
+    header += "\r\n";
+    file_.Write(header);
+  }
+
+  bool Format(const ExportRecord& r, std::string& row) const override {
+    auto Cell = [&row](std::string_view text) { AppendCell(row, text); };
+    Cell(r.forum);
+    Cell(r.room >= 0 ? std::to_string(r.room) : "");
+    Cell(r.room_name);
+    Cell(std::to_string(r.number));
+    Cell(r.id);
+    Cell(r.handle);
+    Cell(r.title);
+    Cell(r.posted_at_iso);
+    Cell(r.comment_to != 0 ? std::to_string(r.comment_to) : "");
+    Cell(std::to_string(r.comment_count));
+    Cell(std::to_string(r.char_count));
+    Cell(DeletionName(r.deleted));
+    Cell(std::to_string(r.thread_root));
+    Cell(std::to_string(r.depth));
+    Cell(r.body);
+    Cell(r.source_file);
+    Cell(std::to_string(r.source_offset));
+    std::string variants;
+    if (!r.variants.empty()) {
+      variants += '[';
+      for (size_t k = 0; k < r.variants.size(); ++k) {
+        if (k > 0) variants += ',';
+        variants += "{\"source_file\":";
+        AppendJsonText(variants, r.variants[k].source_file);
+        variants += ",\"source_offset\":" + std::to_string(r.variants[k].source_offset) + ",\"body\":";
+        AppendJsonText(variants, r.variants[k].body);
+        variants += '}';
+      }
+      variants += ']';
+    }
+    Cell(variants);
+    row[row.size() - 1] = '\r';  // the last cell's comma
+    row += '\n';
+    return true;
+  }
+
+  void WriteFormatted(std::string_view bytes) override { file_.Write(bytes); }
+  void Commit() override { file_.Commit(); }
+
+ private:
+  // Appends a cell and its comma; quoted when it holds a comma, a quote or
+  // a line break (or starts or ends with a blank, which some readers trim).
+  static void AppendCell(std::string& row, std::string_view text) {
+    const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+                       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    if (!quote) {
+      row += text;
+    } else {
+      row += '"';
+      size_t start = 0;
+      for (size_t q = text.find('"'); q != std::string_view::npos; q = text.find('"', q + 1)) {
+        row.append(text.data() + start, q + 1 - start);
+        row += '"';
+        start = q + 1;
+      }
+      row.append(text.data() + start, text.size() - start);
+      row += '"';
+    }
+    row += ',';
+  }
+
+  AtomicFileWriter file_;
+};
+
+}  // namespace
+
+std::unique_ptr<ExportWriter> NewCsvWriter(const ExportTarget& target) {
+  return std::make_unique<CsvWriter>(target);
+}
+
+}  // namespace fenrik
