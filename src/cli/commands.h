@@ -17,5 +17,6 @@ int RunProcess(const Args& args);   // process
 int RunInfo(const Args& args);      // info
 int RunSearch(const Args& args);    // search
 int RunShow(const Args& args);      // show
+int RunHtml(const Args& args);      // html
 
 }  // namespace fenrik::cli

@@ -22,6 +22,7 @@ constexpr std::string_view kUsage =
     "  fenrik-cli search    [COMMON] [--in title,body,id,handle] [--ignore-case] [--count] [--json]\n"
     "                       [--room FORUM:N] [--id ID]                         PATTERN FILE...\n"
     "  fenrik-cli show      [COMMON] --message FORUM:N/NUMBER|NUMBER [--thread] FILE...\n"
+    "  fenrik-cli html      [COMMON] --output DIR [--force] [--order chars|posts] FILE...\n"
     "  fenrik-cli --help | --version\n"
     "\n"
     "OUTPUT:  --encoding utf-8|cp932  --crlf  --now \"yyyy/mm/dd hh:nn\"\n"
@@ -38,9 +39,14 @@ constexpr std::string_view kUsage =
     "         --json prints one JSON object per message (UTF-8); --dates and --numbers filter\n"
     "show:    prints the message as captured (and other captures whose body differs);\n"
     "         --thread prints its thread as an indented tree, then every message of it\n"
+    "html:    writes a static web site of the logs (UTF-8, relative links) into DIR,\n"
+    "         built beside it and renamed into place; an existing DIR only with --force;\n"
+    "         --dates and --numbers limit what the statistics pages count\n"
     "\n"
     "Exit status: 0 done, 1 the run ended with an error, 2 wrong usage.\n"
-    "search and show: 0 found, 1 nothing found, 2 wrong usage or a file could not be read.\n";
+    "search and show: 0 found, 1 nothing found, 2 wrong usage or a file could not be read.\n"
+    "html: 0 done, 1 the site could not be written, 2 wrong usage, DIR exists without --force\n"
+    "      or a file could not be read (no site is written then).\n";
 
 struct Command {
   std::string_view name;
@@ -52,7 +58,7 @@ constexpr Command kCommands[] = {
     {"tree", fenrik::cli::RunTree},           {"digest", fenrik::cli::RunDigest},
     {"known-ids", fenrik::cli::RunKnownIds},  {"process", fenrik::cli::RunProcess},
     {"info", fenrik::cli::RunInfo},           {"search", fenrik::cli::RunSearch},
-    {"show", fenrik::cli::RunShow},
+    {"show", fenrik::cli::RunShow},           {"html", fenrik::cli::RunHtml},
 };
 
 }  // namespace
