@@ -17,7 +17,17 @@ const char* ReferenceOf(char c) {
   }
 }
 
-bool NeedsWork(char c, bool drop_cr) { return ReferenceOf(c) != nullptr || (drop_cr && c == '\r'); }
+// Control bytes other than tab and line ends show as their control
+// pictures (U+2400..U+241F, U+2421 for DEL), so that a backspace or an
+// end-of-file mark of a capture stays visible and the page stays clean.
+bool IsShownControl(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return (u < 0x20 && c != '\t' && c != '\n' && c != '\r') || u == 0x7f;
+}
+
+bool NeedsWork(char c, bool drop_cr) {
+  return ReferenceOf(c) != nullptr || (drop_cr && c == '\r') || IsShownControl(c);
+}
 
 // Escapes out[from, end) in place (most text needs nothing).
 void EscapeTail(std::string& out, size_t from, bool drop_cr) {
@@ -28,10 +38,15 @@ void EscapeTail(std::string& out, size_t from, bool drop_cr) {
   out.resize(i);
   for (char c : tail) {
     if (drop_cr && c == '\r') continue;
-    if (const char* reference = ReferenceOf(c))
+    if (const char* reference = ReferenceOf(c)) {
       out += reference;
-    else
+    } else if (IsShownControl(c)) {
+      const unsigned char u = static_cast<unsigned char>(c);
+      out += "\xE2\x90";
+      out.push_back(static_cast<char>(u == 0x7f ? 0xA1 : 0x80 + u));
+    } else {
       out.push_back(c);
+    }
   }
 }
 

@@ -8,7 +8,8 @@
 namespace fenrik::web {
 
 // Appends UTF-8 text with & < > " ' written as character references (safe
-// in element content and in quoted attribute values).
+// in element content and in quoted attribute values); control bytes other
+// than tab and line ends become their visible control pictures (U+2400...).
 void AppendEscaped(std::string& out, std::string_view utf8);
 
 // Appends CP932 text as escaped UTF-8 (bytes that are no CP932 character

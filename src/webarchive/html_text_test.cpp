@@ -10,20 +10,24 @@ namespace {
 TEST(HtmlTextTest, EscapesEveryMarkupCharacter) {
   struct Case {
     std::string in;
-    std::string out;
+    std::u8string out;
   };
   const Case cases[] = {
-      {"plain text", "plain text"},
-      {"<script>alert('x')</script>", "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"},
-      {"a & b && c", "a &amp; b &amp;&amp; c"},
-      {"&amp;", "&amp;amp;"},
-      {"\"quoted\" attr", "&quot;quoted&quot; attr"},
-      {"", ""},
+      {"plain text", u8"plain text"},
+      {"<script>alert('x')</script>", u8"&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"},
+      {"a & b && c", u8"a &amp; b &amp;&amp; c"},
+      {"&amp;", u8"&amp;amp;"},
+      {"\"quoted\" attr", u8"&quot;quoted&quot; attr"},
+      {"", u8""},
+      // A delimiter line's backspace, an end-of-file mark, DEL: visible pictures.
+      {" \b", u8" \u2408"},
+      {"end\x1a", u8"end\u241a"},
+      {"\x7f\tx", u8"\u2421\tx"},
   };
   for (const Case& c : cases) {
     std::string out = "kept:";
     AppendEscaped(out, c.in);
-    EXPECT_EQ(out, "kept:" + c.out) << c.in;
+    EXPECT_EQ(out, "kept:" + std::string(reinterpret_cast<const char*>(c.out.c_str()))) << c.in;
   }
 }
 

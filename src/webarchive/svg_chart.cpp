@@ -63,9 +63,13 @@ void AppendSvgBarChart(std::string& out, const BarChart& chart) {
     AppendNumber(out, y + 4);
     out += "\" text-anchor=\"end\">" + std::to_string(value) + "</text>\n";
   }
-  // The bars; every bar's label when they fit, else about 12 of them.
-  const size_t label_every = std::max<size_t>(1, (chart.bars.size() + 11) / 12);
-  const bool fits = chart.bars.size() <= 31;
+  // The bars; labels of every bar when they fit side by side, else of every
+  // k-th bar (about 6.5 pixels per byte of the longest label, a margin between).
+  size_t longest_label = 1;
+  for (const Bar& bar : chart.bars) longest_label = std::max(longest_label, bar.label.size());
+  const double label_width = 6.5 * static_cast<double>(longest_label) + 10;
+  const size_t label_every = std::max<size_t>(1, static_cast<size_t>(label_width / slot) + 1);
+  const bool fits = label_width <= slot;
   for (size_t i = 0; i < chart.bars.size(); ++i) {
     const Bar& bar = chart.bars[i];
     const double height = plot_height * bar.count / top_value;
