@@ -132,6 +132,11 @@ void AtomicFileWriter::Commit() {
     return;
   }
   if (sync_ == FileSync::kEach && ::fsync(fd_) != 0) Fail();
+#ifdef SYNC_FILE_RANGE_WRITE
+  // The caller syncs later: the disk starts on this file now, while the next
+  // ones are made, so that the caller's sync has little left to wait for.
+  if (sync_ == FileSync::kByCaller) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) Fail();
