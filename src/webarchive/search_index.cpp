@@ -58,7 +58,9 @@ void SearchIndex::Add(std::string_view href, uint32_t room, std::string_view num
   if (!docs_.empty()) docs_.push_back(',');
   docs_ += "\n[";
   AppendJsonString(docs_, href);
-  docs_ += "," + std::to_string(room) + ",";
+  docs_ += ",";
+  docs_ += std::to_string(room);
+  docs_ += ",";
   AppendJsonString(docs_, number);
   docs_.push_back(',');
   AppendJsonString(docs_, date);
