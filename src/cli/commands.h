@@ -18,5 +18,6 @@ int RunInfo(const Args& args);      // info
 int RunSearch(const Args& args);    // search
 int RunShow(const Args& args);      // show
 int RunExport(const Args& args);    // export
+int RunHtml(const Args& args);      // html
 
 }  // namespace fenrik::cli

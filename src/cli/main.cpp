@@ -25,6 +25,7 @@ constexpr std::string_view kUsage =
     "  fenrik-cli show      [COMMON] --message FORUM:N/NUMBER|NUMBER [--thread] FILE...\n"
     "  fenrik-cli export    [COMMON] --format jsonl|csv|mbox|sqlite --output OUT\n"
     "                       [--room FORUM:N] [--fts]                          FILE...\n"
+    "  fenrik-cli html      [COMMON] --output DIR [--force] [--order chars|posts] FILE...\n"
     "  fenrik-cli --help | --version\n"
     "\n"
     "OUTPUT:  --encoding utf-8|cp932  --crlf  --now \"yyyy/mm/dd hh:nn\"\n"
@@ -41,13 +42,18 @@ constexpr std::string_view kUsage =
     "         SQLite database; OUT is replaced only when complete; --dates and --numbers\n"
     "         select messages; --fts (sqlite) adds a full-text index (slow to build);\n"
     "         the output is always UTF-8 (--encoding and --crlf do not apply)\n"
+    "html:    writes a static web site of the logs (UTF-8, relative links) into DIR,\n"
+    "         built beside it and renamed into place; an existing DIR only with --force;\n"
+    "         --dates and --numbers limit what the statistics pages count\n"
     "PROCESS OPTIONS:\n"
     "  --align-last NNNNN  --remove-delimiters  --remove-eof  --remove-tabs\n"
     "  --trim-line-ends  --recount-comments  --skip-deleted  --remove-forum-headers\n"
     "  --numbers FROM..TO (default 00001..65000) | --dates FROM..TO  -D|--delimiters\n"
     "\n"
     "Exit status: 0 done, 1 the run ended with an error, 2 wrong usage.\n"
-    "search and show: 0 found, 1 nothing found, 2 wrong usage or a file could not be read.\n";
+    "search and show: 0 found, 1 nothing found, 2 wrong usage or a file could not be read.\n"
+    "html: 0 done, 1 the site could not be written, 2 wrong usage, DIR exists without --force\n"
+    "      or a file could not be read (no site is written then).\n";
 
 struct Command {
   std::string_view name;
@@ -60,6 +66,7 @@ constexpr Command kCommands[] = {
     {"known-ids", fenrik::cli::RunKnownIds},  {"process", fenrik::cli::RunProcess},
     {"info", fenrik::cli::RunInfo},           {"search", fenrik::cli::RunSearch},
     {"show", fenrik::cli::RunShow},           {"export", fenrik::cli::RunExport},
+    {"html", fenrik::cli::RunHtml},
 };
 
 }  // namespace

@@ -47,8 +47,8 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(std::string path, std::string name)
-    : path_(ResolveLinks(std::move(path))), name_(std::move(name)) {
+AtomicFileWriter::AtomicFileWriter(std::string path, std::string name, FileSync sync)
+    : path_(ResolveLinks(std::move(path))), name_(std::move(name)), sync_(sync) {
   buffer_.reserve(kBufferSize);
   struct stat st;
   const bool exists = ::stat(path_.c_str(), &st) == 0;
@@ -109,7 +109,7 @@ void AtomicFileWriter::WriteOut(std::string_view bytes) {
   // The disk starts on what is written while the rest is being made, so that
   // the sync at the end has less left to wait for. Only a hint: a failure
   // here shows again in the sync.
-  if (!temp_path_.empty() && written_ - started_ >= kStartWriteback) {
+  if (!temp_path_.empty() && sync_ == FileSync::kEach && written_ - started_ >= kStartWriteback) {
     ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
                       SYNC_FILE_RANGE_WRITE);
     started_ = written_;
@@ -131,7 +131,12 @@ void AtomicFileWriter::Commit() {
     committed_ = true;
     return;
   }
-  if (::fsync(fd_) != 0) Fail();
+  if (sync_ == FileSync::kEach && ::fsync(fd_) != 0) Fail();
+#ifdef SYNC_FILE_RANGE_WRITE
+  // The caller syncs later: the disk starts on this file now, while the next
+  // ones are made, so that the caller's sync has little left to wait for.
+  if (sync_ == FileSync::kByCaller) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) Fail();

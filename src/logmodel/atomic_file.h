@@ -10,12 +10,16 @@
 
 namespace fenrik {
 
+// Whether Commit() syncs the file itself, or the caller syncs many files at
+// once later (a whole folder that is put in place only after that sync).
+enum class FileSync { kEach, kByCaller };
+
 class AtomicFileWriter {
  public:
   // Prepares the temporary file for `path`. `name` is the file's text in the
   // system's messages (CP932); every failure ends the run with
   // "ﾌｧｲﾙ %s を作成できません", `name` in place of %s.
-  AtomicFileWriter(std::string path, std::string name);
+  AtomicFileWriter(std::string path, std::string name, FileSync sync = FileSync::kEach);
   // Removes the temporary file unless Commit() succeeded.
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
@@ -38,6 +42,7 @@ class AtomicFileWriter {
   std::string path_;         // the file to replace (a link's target when `path` was a link)
   std::string name_;
   std::string temp_path_;    // empty when writing directly
+  FileSync sync_ = FileSync::kEach;
   int fd_ = -1;
   bool committed_ = false;
   std::string buffer_;

@@ -150,6 +150,24 @@ void GraphTally::WriteMonths(ReportSink& sink) const {
   WriteDateGraph(buckets, "【月別発言集計】", "     年/月  |発言数| * = ", "   yyyy/mm  ", sink);
 }
 
+std::vector<GraphTally::DateCount> GraphTally::DayCounts() const {
+  std::vector<DateCount> counts;
+  for (const DayCount& bucket : SortedByDate(days_.counts, [](int64_t day) {
+         return DateTime::FromSeconds(day * DateTime::kSecondsPerDay);
+       }))
+    counts.push_back(DateCount{bucket.date, bucket.count});
+  return counts;
+}
+
+std::vector<GraphTally::DateCount> GraphTally::MonthCounts() const {
+  std::vector<DateCount> counts;
+  for (const DayCount& bucket : SortedByDate(months_.counts, [](int64_t month) {
+         return *DateTime::FromParts(static_cast<int>(month / 12), static_cast<int>(month % 12) + 1, 1);
+       }))
+    counts.push_back(DateCount{bucket.date, bucket.count});
+  return counts;
+}
+
 void GraphTally::WriteHours(ReportSink& sink) const {
   WriteCounterGraph(
       hours_, "【時間帯別発言集計】",

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "logmodel/date_time.h"
 #include "logmodel/message_record.h"
@@ -36,6 +37,18 @@ class GraphTally {
   void WriteMonths(ReportSink& sink) const;
   void WriteHours(ReportSink& sink) const;
   void WriteWeekdays(ReportSink& sink) const;
+
+  // The same counts for other views of the graphs (the web archive's
+  // charts). Days and months as (midnight of the day or of the month's first
+  // day, count), earliest first; only buckets with messages.
+  struct DateCount {
+    DateTime date;
+    int32_t count = 0;
+  };
+  std::vector<DateCount> DayCounts() const;
+  std::vector<DateCount> MonthCounts() const;
+  const std::array<int32_t, 24>& HourCounts() const { return hours_; }
+  const std::array<int32_t, 7>& WeekdayCounts() const { return weekdays_; }  // Sunday first
 
  private:
   // The bucket of a day or month key and its count; buckets are found by key
