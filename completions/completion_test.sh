@@ -37,6 +37,20 @@ case $1 in
       'fenrik-cli stats logs/f|logs/forum1.log logs/forum2.log'
       'fenrik-cli stats -- --o|'
       'fenrik-cli unknown --o|'
+      'fenrik-cli s|search show stats'
+      'fenrik-cli e|export'
+      'fenrik-cli search --ig|--ignore-case'
+      'fenrik-cli search --in |body handle id title'
+      'fenrik-cli search --in title,b|title,body'
+      'fenrik-cli search --in=title,id,h|title,id,handle'
+      'fenrik-cli show --th|--thread'
+      'fenrik-cli export --format |csv jsonl mbox sqlite'
+      'fenrik-cli export --format=s|sqlite'
+      'fenrik-cli export --f|--format --fts'
+      'fenrik-cli html --order p|posts'
+      'fenrik-cli html --f|--force'
+      'fenrik-cli html --output l|logs'
+      'fenrik-cli export --output logs/f|logs/forum1.log logs/forum2.log'
     )
     for helpers in with without; do
       for case in "${cases[@]}"; do
@@ -85,11 +99,14 @@ case $1 in
       step $'\''fenrik-cli st\t'\'' "*stats*"
       step $'\''\C-e --or\t'\'' "*stats*--order*"
       step $'\''\C-e \t'\'' "*chars*posts*"
+      step $'\''\C-u\C-kfenrik-cli export --format \t'\'' "*csv*jsonl*mbox*sqlite*"
       print -r -- "completed: ${out//[[:cntrl:]]/}"
       zpty -d z' 2>&1) || true
     grep -q 'function=_fenrik-cli' <<<"$got" || fail "compinit does not tie fenrik-cli to _fenrik-cli: $got"
     grep -q '^completed: .*fenrik-cli stats --order' <<<"$got" ||
       fail "zsh did not complete 'st', '--or' and the order's values: $got"
+    grep -q '^completed: .*fenrik-cli export --format.*csv.*jsonl.*mbox.*sqlite' <<<"$got" ||
+      fail "zsh did not complete the values of export --format: $got"
     ;;
   *) fail "unknown check $1" ;;
 esac

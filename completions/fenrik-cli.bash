@@ -16,7 +16,7 @@ _fenrik_cli() {
     fi
   fi
 
-  local commands='stats titles tree digest known-ids process info'
+  local commands='stats titles tree digest known-ids process info search show export html'
   if ((cword == 1)); then
     COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
     return
@@ -35,6 +35,10 @@ _fenrik_cli() {
         --numbers --dates -D --delimiters"
       ;;
     info) options=$output ;;
+    search) options="$common --in -i --ignore-case -c --count --json --room --id" ;;
+    show) options="$common --message --thread" ;;
+    export) options="$common --format -o --output --room --fts" ;;
+    html) options="$common -o --output --force --order" ;;
     *) return ;;
   esac
 
@@ -52,8 +56,25 @@ _fenrik_cli() {
     --order) COMPREPLY=($(compgen -W 'chars posts' -- "$cur")); return ;;
     --layout) COMPREPLY=($(compgen -W 'nifty browse' -- "$cur")); return ;;
     --graphs) COMPREPLY=($(compgen -W 'd m h w dmhw' -- "$cur")); return ;;
-    --known-ids | --output) COMPREPLY=($(compgen -f -- "$cur")); return ;;
-    --now | --dates | --numbers | --jobs | --align-last) return ;;
+    --format) COMPREPLY=($(compgen -W 'jsonl csv mbox sqlite' -- "$cur")); return ;;
+    --in)
+      # A comma-separated list: complete its last field, keep the ones before.
+      local before=
+      [[ $cur == *,* ]] && before=${cur%,*},
+      COMPREPLY=($(compgen -P "$before" -W 'title body id handle' -- "${cur##*,}"))
+      compopt -o nospace 2>/dev/null
+      return
+      ;;
+    -o | --output)
+      if [[ ${words[1]} == html ]]; then
+        COMPREPLY=($(compgen -d -- "$cur"))
+      else
+        COMPREPLY=($(compgen -f -- "$cur"))
+      fi
+      return
+      ;;
+    --known-ids) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    --now | --dates | --numbers | --jobs | --align-last | --room | --id | --message) return ;;
   esac
 
   if [[ $cur == -* ]]; then
