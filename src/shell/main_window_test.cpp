@@ -543,7 +543,9 @@ class MainWindowTest : public QObject {
     for (int i = 0; i < contents->count(); ++i) chapters << contents->item(i)->text();
     QCOMPARE(chapters, (QStringList{QStringLiteral("1. 使い方の流れ"), QStringLiteral("2. ファイルリスト"),
                                     QStringLiteral("3. 作業の種類"), QStringLiteral("4. 集計期間とオプション"),
-                                    QStringLiteral("5. 結果の表示と保存"), QStringLiteral("6. 起動オプション")}));
+                                    QStringLiteral("5. 結果の表示と保存"), QStringLiteral("6. 起動オプション"),
+                                    QStringLiteral("7. コマンドライン版 fenrik-cli"),
+                                    QStringLiteral("8. ログを読む")}));
     const QString manual = help->Browser()->toPlainText();
     QVERIFY(manual.contains(QStringLiteral("「実行(G)」")));
     QVERIFY2(!manual.contains(QLatin1Char('&')), qPrintable(manual));
