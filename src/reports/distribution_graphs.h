@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "logmodel/date_time.h"
 #include "logmodel/message_record.h"
@@ -15,6 +16,13 @@ namespace fenrik {
 
 // The number of messages one "*" stands for, from the graph's largest count.
 int32_t BarUnit(int32_t largest);
+
+// One bucket of the day and month graphs: midnight of the day (or of the
+// first day of the month) and its message count.
+struct DateCount {
+  DateTime date;
+  int32_t count = 0;
+};
 
 // The counts behind the four graphs, one message at a time, for reports that
 // do not keep their messages.
@@ -30,6 +38,13 @@ class GraphTally {
   void Add(DateTime posted_at);
   // Adds the counts of another tally.
   void Merge(const GraphTally& other);
+
+  // The buckets the graphs print: days and months that have messages,
+  // earliest first; hours 0 to 23; weekdays Sunday first.
+  std::vector<DateCount> Days() const;
+  std::vector<DateCount> Months() const;
+  const std::array<int32_t, 24>& Hours() const { return hours_; }
+  const std::array<int32_t, 7>& Weekdays() const { return weekdays_; }
 
   // Each appends its graph, beginning with an empty line.
   void WriteDays(ReportSink& sink) const;
