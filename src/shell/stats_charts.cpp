@@ -18,6 +18,7 @@
 #include <QLineSeries>
 #include <QMap>
 #include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QSvgGenerator>
 #include <QTabWidget>
@@ -116,23 +117,26 @@ void FillBarChart(QChartView* view, const QString& title, const QString& categor
                    [view, hover](bool status, int index) { ShowHover(view, status, hover.value(index)); });
 }
 
-// The days chart: every day from the first to the last on a date axis, a
-// day without messages a bar of height zero.
-void FillDayChart(QChartView* view, const std::vector<DateCount>& days) {
-  QChart* chart = ClearedChart(view, QStringLiteral("日付別発言数"));
+// A chart of date buckets (days or months) on a date axis: every bucket from
+// the first to the last, one without messages a bar of height zero. Each bar
+// is four points (foot, top, top, foot) and fills its bucket, so that bars
+// of neighbouring buckets join and stay visible over a long span.
+template <typename Next, typename Label>
+void FillDateChart(QChartView* view, const QString& title, const QString& axis_title,
+                   const QString& axis_format, const std::vector<DateCount>& buckets, Next next, Label label) {
+  QChart* chart = ClearedChart(view, title);
   auto* bars = new QLineSeries();
   QMap<QDate, int> counts;
-  for (const DateCount& day : days) counts.insert(DateOf(day.date), day.count);
+  for (const DateCount& bucket : buckets) counts.insert(DateOf(bucket.date), bucket.count);
   int largest = 0;
-  QDate first = counts.isEmpty() ? QDate::currentDate() : counts.firstKey();
-  QDate last = counts.isEmpty() ? first : counts.lastKey();
-  for (QDate date = first; date <= last; date = date.addDays(1)) {
+  const QDate first = counts.isEmpty() ? QDate::currentDate() : counts.firstKey();
+  const QDate last = counts.isEmpty() ? first : counts.lastKey();
+  int bucket_count = 0;
+  for (QDate date = first; date <= last; date = next(date), ++bucket_count) {
     const int count = counts.value(date, 0);
     largest = std::max(largest, count);
-    const qint64 start = MsecsOf(date);
-    const qint64 length = MsecsOf(date.addDays(1)) - start;
-    const qreal left = static_cast<qreal>(start + length / 10);
-    const qreal right = static_cast<qreal>(start + length * 9 / 10);
+    const qreal left = static_cast<qreal>(MsecsOf(date));
+    const qreal right = static_cast<qreal>(MsecsOf(next(date)) - 1);
     bars->append(left, 0);
     bars->append(left, count);
     bars->append(right, count);
@@ -141,36 +145,38 @@ void FillDayChart(QChartView* view, const std::vector<DateCount>& days) {
   auto* series = new QAreaSeries(bars);
   series->setName(QStringLiteral("発言数"));
   chart->addSeries(series);
+  series->setPen(QPen(series->brush().color(), 1));
   auto* date_axis = new QDateTimeAxis();
-  date_axis->setTitleText(QStringLiteral("日付"));
-  date_axis->setFormat(QStringLiteral("yyyy/MM/dd"));
-  date_axis->setRange(QDateTime(first, QTime(0, 0)), QDateTime(last.addDays(1), QTime(0, 0)));
-  date_axis->setTickCount(std::clamp(static_cast<int>(first.daysTo(last)) + 2, 2, 7));
+  date_axis->setTitleText(axis_title);
+  date_axis->setFormat(axis_format);
+  date_axis->setRange(QDateTime(first, QTime(0, 0)), QDateTime(next(last), QTime(0, 0)));
+  date_axis->setTickCount(std::clamp(bucket_count + 1, 2, 7));
   QValueAxis* value_axis = CountAxis(QStringLiteral("発言数"), largest);
   chart->addAxis(date_axis, Qt::AlignBottom);
   chart->addAxis(value_axis, Qt::AlignLeft);
   series->attachAxis(date_axis);
   series->attachAxis(value_axis);
-  QObject::connect(series, &QAreaSeries::hovered, view, [view, counts](const QPointF& point, bool state) {
-    const QDate date = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(point.x())).date();
-    ShowHover(view, state, QStringLiteral("%1: %2 発言").arg(DayLabel(date)).arg(counts.value(date, 0)));
-  });
+  QObject::connect(series, &QAreaSeries::hovered, view,
+                   [view, counts, first, next, label](const QPointF& point, bool state) {
+                     const QDate at = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(point.x())).date();
+                     QDate bucket = first;
+                     while (next(bucket) <= at) bucket = next(bucket);
+                     ShowHover(view, state,
+                               QStringLiteral("%1: %2 発言").arg(label(bucket)).arg(counts.value(bucket, 0)));
+                   });
+}
+
+void FillDayChart(QChartView* view, const std::vector<DateCount>& days) {
+  FillDateChart(
+      view, QStringLiteral("日付別発言数"), QStringLiteral("日付"), QStringLiteral("yyyy/MM/dd"), days,
+      [](QDate date) { return date.addDays(1); }, DayLabel);
 }
 
 void FillMonthChart(QChartView* view, const std::vector<DateCount>& months) {
-  QMap<QDate, int> counts;
-  for (const DateCount& month : months) counts.insert(DateOf(month.date), month.count);
-  QStringList categories, hover;
-  QList<int> values;
-  if (!counts.isEmpty()) {
-    for (QDate month = counts.firstKey(); month <= counts.lastKey(); month = month.addMonths(1)) {
-      categories << month.toString(QStringLiteral("yyyy/MM"));
-      values << counts.value(month, 0);
-      hover << QStringLiteral("%1: %2 発言").arg(categories.last()).arg(values.last());
-    }
-  }
-  FillBarChart(view, QStringLiteral("月別発言数"), QStringLiteral("年/月"), QStringLiteral("発言数"), categories,
-               values, hover, false);
+  FillDateChart(
+      view, QStringLiteral("月別発言数"), QStringLiteral("年/月"), QStringLiteral("yyyy/MM"), months,
+      [](QDate date) { return date.addMonths(1); },
+      [](QDate date) { return date.toString(QStringLiteral("yyyy/MM")); });
 }
 
 template <size_t N>
@@ -185,7 +191,9 @@ void FillCounterChart(QChartView* view, const QString& title, const QString& cat
   FillBarChart(view, title, category_title, QStringLiteral("発言数"), categories, values, hover, false);
 }
 
-// The top of the ranking, first at the top, by the run's order.
+// The top of the ranking, first at the top, by the run's order. A bar is
+// labelled with rank and handle (the ID too when that pair repeats); the
+// hover text adds the ID and the value.
 void FillRankChart(QChartView* view, const StatsFigures& figures) {
   const QString value_title = figures.by_posts ? QStringLiteral("発言数") : QStringLiteral("発言文字数");
   const size_t shown = std::min(figures.ranking.size(), static_cast<size_t>(kChartRankCount));
@@ -194,17 +202,26 @@ void FillRankChart(QChartView* view, const StatsFigures& figures) {
   for (size_t i = shown; i-- > 0;) {
     const RankRecord& rank = figures.ranking[i];
     const int place = figures.by_posts ? rank.OrderMes : rank.OrderChar;
-    const QString who =
-        QStringLiteral("%1. %2 (%3)").arg(place).arg(Decode(rank.Handle.view()).trimmed(), Decode(rank.Id.view()));
+    const QString id = Decode(rank.Id.view());
+    QString who = QStringLiteral("%1. %2").arg(place).arg(Decode(rank.Handle.view()).trimmed());
+    if (categories.contains(who)) who += QStringLiteral(" (%1)").arg(id);
     categories << who;
     values << (figures.by_posts ? rank.Posts : rank.Chars);
-    hover << QStringLiteral("%1: %2 %3").arg(who).arg(values.last()).arg(figures.by_posts ? QStringLiteral("発言")
-                                                                                         : QStringLiteral("文字"));
+    hover << QStringLiteral("%1 (%2): %3 %4")
+                 .arg(who, id)
+                 .arg(values.last())
+                 .arg(figures.by_posts ? QStringLiteral("発言") : QStringLiteral("文字"));
   }
   FillBarChart(view,
                QStringLiteral("上位%1人 (%2順)").arg(kChartRankCount).arg(figures.by_posts ? QStringLiteral("発言数")
                                                                                        : QStringLiteral("文字数")),
-               QStringLiteral("順位 ハンドル (ID)"), value_title, categories, values, hover, true);
+               QStringLiteral("順位 ハンドル"), value_title, categories, values, hover, true);
+  // Thirty names in the height of the window: a smaller label font.
+  for (QAbstractAxis* axis : view->chart()->axes(Qt::Vertical)) {
+    QFont font = axis->labelsFont();
+    font.setPixelSize(11);
+    axis->setLabelsFont(font);
+  }
 }
 
 // The chart's picture size: the view's, or a readable default for a view

@@ -64,9 +64,9 @@ Rows ChartBars(QChartView* view) {
   return bars;
 }
 
-// The day chart's bars, one per calendar day from the first to the last:
-// four points each (foot, top, top, foot).
-QList<QPair<QDate, int>> DayBars(QChartView* view) {
+// The bars of a chart on a date axis, one per day (or month) from the first
+// to the last: four points each (foot, top, top, foot).
+QList<QPair<QDate, int>> DateBars(QChartView* view) {
   QList<QPair<QDate, int>> days;
   auto* area = qobject_cast<QAreaSeries*>(view->chart()->series().value(0));
   if (!area) return days;
@@ -149,7 +149,7 @@ class StatsChartsTest : public QObject {
     // between them is on the axis, a day without messages a zero bar.
     const Rows printed_days = PrintedGraph(lines, QStringLiteral("【日付別発言集計】"));
     QVERIFY(printed_days.size() > 10);
-    const QList<QPair<QDate, int>> day_bars = DayBars(charts->DayChart);
+    const QList<QPair<QDate, int>> day_bars = DateBars(charts->DayChart);
     QVERIFY(!day_bars.isEmpty());
     Rows charted_days;
     int gaps = 0;
@@ -174,14 +174,17 @@ class StatsChartsTest : public QObject {
     QVERIFY(date_axis && date_axis->type() == QAbstractAxis::AxisTypeDateTime);
     QCOMPARE(date_axis->titleText(), QStringLiteral("日付"));
 
-    // Months: every month from the first to the last, the printed ones with
-    // their counts, the others zero.
+    // Months: the same on a month axis, every month from the first to the
+    // last.
+    const QList<QPair<QDate, int>> month_bars = DateBars(charts->MonthChart);
     Rows charted_months;
-    const Rows month_bars = ChartBars(charts->MonthChart);
-    for (const auto& bar : month_bars)
-      if (bar.second != 0) charted_months << bar;
+    for (qsizetype i = 0; i < month_bars.size(); ++i) {
+      if (i > 0) QCOMPARE(month_bars[i - 1].first.addMonths(1), month_bars[i].first);
+      if (month_bars[i].second != 0)
+        charted_months << qMakePair(month_bars[i].first.toString(QStringLiteral("yyyy/MM")), month_bars[i].second);
+    }
     QCOMPARE(charted_months, PrintedGraph(lines, QStringLiteral("【月別発言集計】")));
-    QVERIFY(month_bars.size() > 100);  // 1987/04 to 1999/12
+    QCOMPARE(month_bars.size(), 154);  // 1987/04 to 2000/01
 
     // Hours and weekdays: the same rows.
     QCOMPARE(ChartBars(charts->HourChart), PrintedGraph(lines, QStringLiteral("【時間帯別発言集計】")));
@@ -194,16 +197,16 @@ class StatsChartsTest : public QObject {
     const Rows rank_bars = ChartBars(charts->RankChart);
     QCOMPARE(rank_bars.size(), kChartRankCount);
     // Rank, ID, handle, then the ranking's key first in either order.
-    static const QRegularExpression row(
-        QStringLiteral("^\\s*(\\d+)  (\\S+)  .*?\\s([\\d,]+)\\s+[\\d,]+\\(\\s*\\d+\\)\\s+[\\d,]+\\(\\s*\\d+\\)$"));
+    static const QRegularExpression row(QStringLiteral(
+        "^\\s*(\\d+)  (\\S+)  (.*?)\\s+([\\d,]+)\\s+[\\d,]+\\(\\s*\\d+\\)\\s+[\\d,]+\\(\\s*\\d+\\)$"));
     for (int i = 0; i < kChartRankCount; ++i) {
       const QRegularExpressionMatch match = row.match(lines[first_row + i]);
       QVERIFY2(match.hasMatch(), qPrintable(lines[first_row + i]));
       const auto& bar = rank_bars[kChartRankCount - 1 - i];
-      QVERIFY2(bar.first.startsWith(match.captured(1) + QStringLiteral(". ")) &&
-                   bar.first.endsWith(QStringLiteral("(%1)").arg(match.captured(2))),
+      const QString label = QStringLiteral("%1. %2").arg(match.captured(1), match.captured(3));
+      QVERIFY2(bar.first == label || bar.first == label + QStringLiteral(" (%1)").arg(match.captured(2)),
                qPrintable(bar.first));
-      QCOMPARE(bar.second, match.captured(3).remove(QLatin1Char(',')).toInt());
+      QCOMPARE(bar.second, match.captured(4).remove(QLatin1Char(',')).toInt());
     }
   }
 
