@@ -216,8 +216,10 @@ void FillRankChart(QChartView* view, const StatsFigures& figures) {
                QStringLiteral("上位%1人 (%2順)").arg(kChartRankCount).arg(figures.by_posts ? QStringLiteral("発言数")
                                                                                        : QStringLiteral("文字数")),
                QStringLiteral("順位 ハンドル"), value_title, categories, values, hover, true);
-  // Thirty names in the height of the window: a smaller label font.
+  // Thirty names in the height of the window: a smaller label font, and the
+  // names whole (the axis takes the width they need).
   for (QAbstractAxis* axis : view->chart()->axes(Qt::Vertical)) {
+    axis->setTruncateLabels(false);
     QFont font = axis->labelsFont();
     font.setPixelSize(11);
     axis->setLabelsFont(font);
