@@ -222,6 +222,19 @@ class StatsChartsTest : public QObject {
     QTRY_COMPARE(QToolTip::text(), QStringLiteral("水: %1 発言").arg(static_cast<int>(set->at(3))));
     emit set->hovered(false, 3);
     QTRY_VERIFY(QToolTip::text().isEmpty());
+
+    // On the date axis: the day under the pointer, found from any point of
+    // its bar.
+    charts->Tabs()->setCurrentWidget(charts->DayChart);
+    auto* area = qobject_cast<QAreaSeries*>(charts->DayChart->chart()->series().value(0));
+    QVERIFY(area);
+    const QList<QPair<QDate, int>> days = DateBars(charts->DayChart);
+    QVERIFY(days.size() > 1);
+    const qreal noon = static_cast<qreal>(QDateTime(days[1].first, QTime(12, 0)).toMSecsSinceEpoch());
+    emit area->hovered(QPointF(noon, 1), true);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("%1(木): %2 発言")
+                                       .arg(days[1].first.toString(QStringLiteral("yyyy/MM/dd")))
+                                       .arg(days[1].second));
   }
 
   // Saving writes a PNG that loads and an SVG document; a folder that does
