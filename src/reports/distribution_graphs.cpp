@@ -23,13 +23,6 @@ constexpr std::string_view kDateColumnRuler =
 constexpr std::string_view kHourColumnRuler =
     "--+------+---------------------------------------------------------------------";
 
-// One bucket of the day and month graphs: midnight of the day (or of the
-// first day of the month) and its message count.
-struct DayCount {
-  DateTime date;
-  int32_t count = 0;
-};
-
 int64_t DayNumber(DateTime value) {
   const int64_t seconds = value.seconds();
   int64_t days = seconds / DateTime::kSecondsPerDay;
@@ -39,12 +32,12 @@ int64_t DayNumber(DateTime value) {
 
 // The buckets sorted by date, earliest first (keys grow with the date).
 template <typename DateOf>
-std::vector<DayCount> SortedByDate(const std::unordered_map<int64_t, int32_t>& counts, DateOf date_of) {
+std::vector<DateCount> SortedByDate(const std::unordered_map<int64_t, int32_t>& counts, DateOf date_of) {
   std::vector<std::pair<int64_t, int32_t>> keyed(counts.begin(), counts.end());
   std::sort(keyed.begin(), keyed.end());
-  std::vector<DayCount> sorted;
+  std::vector<DateCount> sorted;
   sorted.reserve(keyed.size());
-  for (const auto& [key, count] : keyed) sorted.push_back(DayCount{date_of(key), count});
+  for (const auto& [key, count] : keyed) sorted.push_back(DateCount{date_of(key), count});
   return sorted;
 }
 
@@ -63,13 +56,13 @@ void AppendHead(ReportSink& sink, std::string_view heading, const std::string& s
   sink.AppendLine(ruler);
 }
 
-int32_t LargestCount(const std::vector<DayCount>& buckets) {
+int32_t LargestCount(const std::vector<DateCount>& buckets) {
   int32_t largest = 0;
-  for (const DayCount& bucket : buckets) largest = std::max(largest, bucket.count);
+  for (const DateCount& bucket : buckets) largest = std::max(largest, bucket.count);
   return largest;
 }
 
-void WriteDateGraph(const std::vector<DayCount>& buckets, std::string_view heading,
+void WriteDateGraph(const std::vector<DateCount>& buckets, std::string_view heading,
                     std::string_view scale_label, std::string_view label_pattern, ReportSink& sink) {
   const int32_t unit = BarUnit(LargestCount(buckets));
   std::string scale(scale_label);
@@ -77,7 +70,7 @@ void WriteDateGraph(const std::vector<DayCount>& buckets, std::string_view headi
   scale += "発言";
   AppendHead(sink, heading, scale, kDateColumnRuler);
   std::string line;
-  for (const DayCount& bucket : buckets) {
+  for (const DateCount& bucket : buckets) {
     line.clear();
     AppendDateTime(line, label_pattern, bucket.date);
     AppendCountAndBar(line, bucket.count, unit);
@@ -137,35 +130,23 @@ void GraphTally::Merge(const GraphTally& other) {
   for (size_t i = 0; i < weekdays_.size(); ++i) weekdays_[i] += other.weekdays_[i];
 }
 
+std::vector<DateCount> GraphTally::Days() const {
+  return SortedByDate(days_.counts,
+                      [](int64_t day) { return DateTime::FromSeconds(day * DateTime::kSecondsPerDay); });
+}
+
+std::vector<DateCount> GraphTally::Months() const {
+  return SortedByDate(months_.counts, [](int64_t month) {
+    return *DateTime::FromParts(static_cast<int>(month / 12), static_cast<int>(month % 12) + 1, 1);
+  });
+}
+
 void GraphTally::WriteDays(ReportSink& sink) const {
-  const std::vector<DayCount> buckets = SortedByDate(
-      days_.counts, [](int64_t day) { return DateTime::FromSeconds(day * DateTime::kSecondsPerDay); });
-  WriteDateGraph(buckets, "【日付別発言集計】", "年/月/日(曜)|発言数| * = ", "yy/mm/dd(aaa)", sink);
+  WriteDateGraph(Days(), "【日付別発言集計】", "年/月/日(曜)|発言数| * = ", "yy/mm/dd(aaa)", sink);
 }
 
 void GraphTally::WriteMonths(ReportSink& sink) const {
-  const std::vector<DayCount> buckets = SortedByDate(months_.counts, [](int64_t month) {
-    return *DateTime::FromParts(static_cast<int>(month / 12), static_cast<int>(month % 12) + 1, 1);
-  });
-  WriteDateGraph(buckets, "【月別発言集計】", "     年/月  |発言数| * = ", "   yyyy/mm  ", sink);
-}
-
-std::vector<GraphTally::DateCount> GraphTally::DayCounts() const {
-  std::vector<DateCount> counts;
-  for (const DayCount& bucket : SortedByDate(days_.counts, [](int64_t day) {
-         return DateTime::FromSeconds(day * DateTime::kSecondsPerDay);
-       }))
-    counts.push_back(DateCount{bucket.date, bucket.count});
-  return counts;
-}
-
-std::vector<GraphTally::DateCount> GraphTally::MonthCounts() const {
-  std::vector<DateCount> counts;
-  for (const DayCount& bucket : SortedByDate(months_.counts, [](int64_t month) {
-         return *DateTime::FromParts(static_cast<int>(month / 12), static_cast<int>(month % 12) + 1, 1);
-       }))
-    counts.push_back(DateCount{bucket.date, bucket.count});
-  return counts;
+  WriteDateGraph(Months(), "【月別発言集計】", "     年/月  |発言数| * = ", "   yyyy/mm  ", sink);
 }
 
 void GraphTally::WriteHours(ReportSink& sink) const {

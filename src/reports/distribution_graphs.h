@@ -17,6 +17,13 @@ namespace fenrik {
 // The number of messages one "*" stands for, from the graph's largest count.
 int32_t BarUnit(int32_t largest);
 
+// One bucket of the day and month graphs: midnight of the day (or of the
+// first day of the month) and its message count.
+struct DateCount {
+  DateTime date;
+  int32_t count = 0;
+};
+
 // The counts behind the four graphs, one message at a time, for reports that
 // do not keep their messages.
 class GraphTally {
@@ -32,23 +39,19 @@ class GraphTally {
   // Adds the counts of another tally.
   void Merge(const GraphTally& other);
 
+  // The buckets the graphs print, for the graphs and for other views of them
+  // (the window's charts, the web archive's): days and months that have
+  // messages, earliest first; hours 0 to 23; weekdays Sunday first.
+  std::vector<DateCount> Days() const;
+  std::vector<DateCount> Months() const;
+  const std::array<int32_t, 24>& Hours() const { return hours_; }
+  const std::array<int32_t, 7>& Weekdays() const { return weekdays_; }
+
   // Each appends its graph, beginning with an empty line.
   void WriteDays(ReportSink& sink) const;
   void WriteMonths(ReportSink& sink) const;
   void WriteHours(ReportSink& sink) const;
   void WriteWeekdays(ReportSink& sink) const;
-
-  // The same counts for other views of the graphs (the web archive's
-  // charts). Days and months as (midnight of the day or of the month's first
-  // day, count), earliest first; only buckets with messages.
-  struct DateCount {
-    DateTime date;
-    int32_t count = 0;
-  };
-  std::vector<DateCount> DayCounts() const;
-  std::vector<DateCount> MonthCounts() const;
-  const std::array<int32_t, 24>& HourCounts() const { return hours_; }
-  const std::array<int32_t, 7>& WeekdayCounts() const { return weekdays_; }  // Sunday first
 
  private:
   // The bucket of a day or month key and its count; buckets are found by key

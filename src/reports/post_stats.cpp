@@ -193,6 +193,12 @@ void WriteGraphs(const GraphTally& graphs, const StatsOptions& options, ReportSi
     graphs.WriteWeekdays(sink);
   }
   sink.SetStatus("");
+  if (options.figures) {
+    options.figures->days = graphs.Days();
+    options.figures->months = graphs.Months();
+    options.figures->hours = graphs.Hours();
+    options.figures->weekdays = graphs.Weekdays();
+  }
 }
 
 void RankAndWrite(RankList& ranks, const MessageRecord& longest, const StatsOptions& options, ReportSink& sink) {
@@ -204,6 +210,12 @@ void RankAndWrite(RankList& ranks, const MessageRecord& longest, const StatsOpti
 
   sink.SetStatus("集計結果を出力中...");
   WriteRanking(order, longest, options.by_posts, sink);
+  if (options.figures) {
+    options.figures->by_posts = options.by_posts;
+    options.figures->ranking.clear();
+    options.figures->ranking.reserve(order.size());
+    for (const RankRecord* rank : order) options.figures->ranking.push_back(*rank);
+  }
 }
 
 // The report as it reads: every file into one message list, then the

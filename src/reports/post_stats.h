@@ -1,14 +1,29 @@
 #pragma once
 // The post statistics report: the ranking of participants and the
 // distribution graphs.
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "logmodel/message_record.h"
+#include "reports/distribution_graphs.h"
 #include "reports/rank.h"
 #include "reports/report_sink.h"
 #include "reports/run_context.h"
 
 namespace fenrik {
+
+// The numbers a run printed, for a second view of them (the window's
+// charts): the ranking in its printed order and the buckets of all four
+// distributions (filled whether or not their graphs were asked for).
+struct StatsFigures {
+  bool by_posts = false;           // the ranking's order
+  std::vector<RankRecord> ranking;  // every participant, as printed
+  std::vector<DateCount> days;     // days with messages, earliest first
+  std::vector<DateCount> months;   // months with messages, earliest first
+  std::array<int32_t, 24> hours{};
+  std::array<int32_t, 7> weekdays{};  // Sunday first
+};
 
 struct StatsOptions {
   bool by_posts = false;  // ranking order: posts ("発言数順") instead of characters ("文字数順")
@@ -16,6 +31,7 @@ struct StatsOptions {
   bool month = false;     // per-month graph
   bool hour = false;      // per-hour graph
   bool week = false;      // per-weekday graph
+  StatsFigures* figures = nullptr;  // when set, receives the run's numbers
 };
 
 // Runs the whole report over the ticked files of `run`.

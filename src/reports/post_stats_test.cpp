@@ -237,6 +237,61 @@ TEST(PostStatsTest, DeletedMessagesCountInGraphsOnly) {
   EXPECT_EQ(graph, expected);
 }
 
+// The figures handed to a second view are the numbers the text printed, and
+// asking for them changes no byte of the text: one file, and two files
+// totalled on two threads.
+TEST(PostStatsTest, FiguresAreThePrintedNumbers) {
+  for (const int jobs : {1, 2}) {
+    for (const bool by_posts : {false, true}) {
+      TempFolder folder;
+      RunContext run;
+      run.jobs = jobs;
+      run.files.push_back({{folder.Write("a.log", RankingLog()), "a.log"}, true});
+      run.files.push_back({{folder.Write("b.log", LogText({TestMessage{7, "EEE00005", "ECHO", "97/05/10 23:59", 9}})),
+                            "b.log"},
+                           true});
+      StatsOptions options;
+      options.by_posts = by_posts;
+      options.day = options.month = options.hour = options.week = true;
+      RecordingSink plain;
+      MakeMesCount(run, options, plain);
+      StatsFigures figures;
+      options.figures = &figures;
+      RecordingSink with_figures;
+      MakeMesCount(run, options, with_figures);
+      ASSERT_EQ(with_figures.lines, plain.lines);
+      const Lines& lines = plain.lines;
+
+      EXPECT_EQ(figures.by_posts, by_posts);
+      ASSERT_EQ(figures.ranking.size(), 5u);
+      for (size_t i = 0; i < figures.ranking.size(); ++i)
+        EXPECT_EQ(lines[4 + i].substr(6, 8), std::string(figures.ranking[i].Id.view())) << i;
+
+      // Each graph's rows, in order, hold the bucket's count after "|".
+      auto printed_counts = [&lines](const std::string& heading) {
+        std::vector<int32_t> counts;
+        auto at = std::find(lines.begin(), lines.end(), heading);
+        for (at += 4; at != lines.end() && at->find('|') != std::string::npos; ++at)
+          counts.push_back(std::stoi(at->substr(at->find('|') + 1)));
+        return counts;
+      };
+      std::vector<int32_t> days, months;
+      for (const DateCount& day : figures.days) days.push_back(day.count);
+      for (const DateCount& month : figures.months) months.push_back(month.count);
+      EXPECT_EQ(printed_counts("【日付別発言集計】"), days);
+      EXPECT_EQ(printed_counts("【月別発言集計】"), months);
+      EXPECT_EQ(printed_counts("【時間帯別発言集計】"),
+                std::vector<int32_t>(figures.hours.begin(), figures.hours.end()));
+      EXPECT_EQ(printed_counts("【曜日別発言集計】"),
+                std::vector<int32_t>(figures.weekdays.begin(), figures.weekdays.end()));
+      ASSERT_EQ(figures.days.size(), 6u);
+      EXPECT_EQ(figures.days.back().date, *DateTime::FromParts(1997, 5, 10));
+      EXPECT_EQ(figures.months.size(), 2u);
+      EXPECT_EQ(figures.hours[23], 1);
+    }
+  }
+}
+
 TEST(PostStatsTest, ErrorsEndTheRunBeforeTheRanking) {
   TempFolder folder;
   TestMessage bad_date;

@@ -22,6 +22,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <new>
+#include <optional>
 
 #include "aircraft/wine_registry.h"
 #include "components/file_drop.h"
@@ -43,6 +44,7 @@
 #include "shell/reader_window.h"
 #include "shell/program_arguments.h"
 #include "shell/result_view.h"
+#include "shell/stats_charts.h"
 
 namespace fenrik {
 namespace {
@@ -127,6 +129,8 @@ TForm1::TForm1(UserPrompts& prompts, const QStringList& arguments, QWidget* pare
 }
 
 TForm1::~TForm1() = default;
+
+StatsChartsWindow* TForm1::ChartsWindow() const { return charts_; }
 
 // ---------------------------------------------------------------- controls
 
@@ -779,17 +783,22 @@ void TForm1::BitBtn1Click() {
     prompts_.ShowMessage(this, NoTickMessage());
     return;
   }
-  RunReport([this, kind](ReportSink& sink) {
+  // A post statistics run also shows its numbers in the chart window.
+  std::optional<StatsFigures> figures;
+  RunReport([this, kind, &figures](ReportSink& sink) {
     const RunContext run = MakeRunContext();
     switch (kind) {
       case 0: {
+        StatsFigures numbers;
         StatsOptions options;
+        options.figures = &numbers;
         options.by_posts = SyukeModeS->isChecked();
         options.day = OptD->isChecked();
         options.month = OptM->isChecked();
         options.hour = OptH->isChecked();
         options.week = OptW->isChecked();
         MakeMesCount(run, options, sink);
+        figures = std::move(numbers);
         break;
       }
       case 1:
@@ -805,6 +814,14 @@ void TForm1::BitBtn1Click() {
         break;
     }
   });
+  if (figures) {
+    if (!charts_) {
+      charts_ = new StatsChartsWindow(prompts_, this);
+      charts_->setAttribute(Qt::WA_ShowWithoutActivating);
+    }
+    charts_->ShowFigures(*figures);
+    charts_->show();
+  }
 }
 
 void TForm1::RunLogProcessing() {

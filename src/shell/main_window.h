@@ -28,6 +28,7 @@ class QStatusBar;
 namespace fenrik {
 
 class HelpWindow;
+class StatsChartsWindow;
 class PeriodWindowOpener;
 class ReaderWindow;
 class TEditor;
@@ -110,6 +111,8 @@ class TForm1 : public QMainWindow {
   // life of the process.
   TForm5* ProcessingWindow() const { return form5_; }
   UserPrompts& Prompts() const { return prompts_; }
+  // The "グラフ" window of the last post statistics run (null before one).
+  StatsChartsWindow* ChartsWindow() const;
 
   // Wraps the call of a report with the busy state and the error box; the
   // body gets the sink of the result view and status bar.
@@ -250,6 +253,7 @@ class TForm1 : public QMainWindow {
   QString open_dialog_file_;           // last file the open dialog returned
   QAction* kikan_ticked_ = nullptr;    // the period item the program ticked last
   QPointer<HelpWindow> help_;
+  QPointer<StatsChartsWindow> charts_;
   std::string settings_path_;
   std::shared_ptr<PeriodWindowOpener> period_opener_;
   bool running_ = false;

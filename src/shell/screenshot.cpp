@@ -1,14 +1,17 @@
 #include "shell/screenshot.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
 
 #include "shell/main_window.h"
 #include "shell/reader_window.h"
 #include "shell/result_view.h"
+#include "shell/stats_charts.h"
 
 namespace fenrik {
 namespace {
@@ -35,6 +38,24 @@ void ShootReader(TForm1& form, const QString& out) {
                    [reader, out] { QTimer::singleShot(500, reader, [reader, out] { SaveAndQuit(*reader, out); }); });
 }
 
+// With FENRIK_SCREENSHOT_CHARTS=DIR: a picture of each tab of the chart
+// window, DIR/chart-1.png (days) to DIR/chart-5.png (top 30).
+bool SaveChartPictures(TForm1& form) {
+  const QString folder = qEnvironmentVariable("FENRIK_SCREENSHOT_CHARTS");
+  if (folder.isEmpty()) return true;
+  StatsChartsWindow* charts = form.ChartsWindow();
+  if (!charts) return false;
+  bool saved = true;
+  for (int i = 0; i < charts->Tabs()->count(); ++i) {
+    charts->Tabs()->setCurrentIndex(i);
+    QApplication::processEvents();
+    const QString out = QDir(folder).filePath(QStringLiteral("chart-%1.png").arg(i + 1));
+    saved = charts->grab().save(out) && saved;
+    std::fprintf(stderr, "fenrik: chart screenshot %s\n", qPrintable(out));
+  }
+  return saved;
+}
+
 }  // namespace
 
 void ScheduleScreenshotIfAsked(TForm1& form) {
@@ -46,7 +67,14 @@ void ScheduleScreenshotIfAsked(TForm1& form) {
   }
   QTimer::singleShot(300, &form, [&form, out] {
     // The picture is taken after the run, or over an error box it left open.
-    QTimer::singleShot(800, &form, [&form, out] { SaveAndQuit(form, out); });
+    QTimer::singleShot(800, &form, [&form, out] {
+      if (!SaveChartPictures(form)) {
+        std::fprintf(stderr, "fenrik: cannot save the chart pictures\n");
+        QApplication::exit(1);
+        return;
+      }
+      SaveAndQuit(form, out);
+    });
     form.Button2Click();  // tick every file
     form.SetKind(0);
     form.BitBtn1Click();

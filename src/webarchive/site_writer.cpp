@@ -523,8 +523,8 @@ class SiteWriter {
   }
 
   static void AppendCharts(std::string& out, const GraphTally& graphs) {
-    const std::vector<GraphTally::DateCount> days = graphs.DayCounts();
-    const std::vector<GraphTally::DateCount> months = graphs.MonthCounts();
+    const std::vector<DateCount> days = graphs.Days();
+    const std::vector<DateCount> months = graphs.Months();
     BarChart day_chart{std::string(U8(u8"日付別発言集計")), std::string(U8(u8"日付")),
                        std::string(U8(u8"発言数")), {}};
     // Every day from the first to the last, days without messages as gaps.
@@ -551,13 +551,13 @@ class SiteWriter {
     }
     BarChart hour_chart{std::string(U8(u8"時間帯別発言集計")), std::string(U8(u8"時")),
                         std::string(U8(u8"発言数")), {}};
-    for (int h = 0; h < 24; ++h) hour_chart.bars.push_back(Bar{std::to_string(h), graphs.HourCounts()[h]});
+    for (int h = 0; h < 24; ++h) hour_chart.bars.push_back(Bar{std::to_string(h), graphs.Hours()[h]});
     BarChart week_chart{std::string(U8(u8"曜日別発言集計")), std::string(U8(u8"曜日")),
                         std::string(U8(u8"発言数")), {}};
     for (int w = 0; w < 7; ++w) {
       std::string name;
       AppendEscapedCp932(name, WeekdayName(w));
-      week_chart.bars.push_back(Bar{name, graphs.WeekdayCounts()[w]});
+      week_chart.bars.push_back(Bar{name, graphs.Weekdays()[w]});
     }
     for (const BarChart* chart : {&day_chart, &month_chart, &hour_chart, &week_chart}) {
       out += "<figure>";

@@ -1,0 +1,336 @@
+#include "shell/stats_charts.h"
+
+#include <QAreaSeries>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QBuffer>
+#include <QChart>
+#include <QChartView>
+#include <QCursor>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHorizontalBarSeries>
+#include <QImage>
+#include <QLineSeries>
+#include <QMap>
+#include <QPainter>
+#include <QPen>
+#include <QPushButton>
+#include <QSvgGenerator>
+#include <QTabWidget>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+
+#include "components/user_prompts.h"
+#include "logmodel/atomic_file.h"
+#include "logmodel/cp932.h"
+#include "logmodel/fenrik_error.h"
+
+namespace fenrik {
+namespace {
+
+QString Decode(std::string_view cp932) { return QString::fromStdU16String(Cp932ToUtf16(cp932)); }
+
+const QString kWeekdayNames[7] = {QStringLiteral("日"), QStringLiteral("月"), QStringLiteral("火"),
+                                  QStringLiteral("水"), QStringLiteral("木"), QStringLiteral("金"),
+                                  QStringLiteral("土")};
+
+QDate DateOf(DateTime value) {
+  const DateTime::Parts parts = value.parts();
+  return QDate(parts.year, parts.month, parts.day);
+}
+
+qint64 MsecsOf(QDate date) { return QDateTime(date, QTime(0, 0)).toMSecsSinceEpoch(); }
+
+QString DayLabel(QDate date) {
+  return date.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral("(%1)").arg(kWeekdayNames[date.dayOfWeek() % 7]);
+}
+
+QChartView* NewChartView(const QString& name) {
+  auto* view = new QChartView(new QChart());
+  view->setObjectName(name);
+  view->setRenderHint(QPainter::Antialiasing);
+  view->chart()->legend()->hide();
+  return view;
+}
+
+// Empties the chart of `view` for a new run.
+QChart* ClearedChart(QChartView* view, const QString& title) {
+  QChart* chart = view->chart();
+  chart->removeAllSeries();
+  for (QAbstractAxis* axis : chart->axes()) {
+    chart->removeAxis(axis);
+    delete axis;
+  }
+  chart->setTitle(title);
+  return chart;
+}
+
+QValueAxis* CountAxis(const QString& title, int largest) {
+  auto* axis = new QValueAxis();
+  axis->setTitleText(title);
+  axis->setRange(0, std::max(largest, 1));
+  axis->applyNiceNumbers();
+  axis->setLabelFormat(QStringLiteral("%d"));
+  return axis;
+}
+
+// Shows `text` at the pointer while a bar is hovered.
+void ShowHover(QWidget* view, bool hovered, const QString& text) {
+  if (hovered)
+    QToolTip::showText(QCursor::pos(), text, view);
+  else
+    QToolTip::hideText();
+}
+
+// A bar chart of `values` over `categories`; hovering bar i shows hover[i].
+void FillBarChart(QChartView* view, const QString& title, const QString& category_title,
+                  const QString& value_title, const QStringList& categories, const QList<int>& values,
+                  const QStringList& hover, bool horizontal) {
+  QChart* chart = ClearedChart(view, title);
+  auto* set = new QBarSet(value_title);
+  int largest = 0;
+  for (int value : values) {
+    *set << value;
+    largest = std::max(largest, value);
+  }
+  QAbstractBarSeries* series = horizontal ? static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries())
+                                          : static_cast<QAbstractBarSeries*>(new QBarSeries());
+  series->append(set);
+  series->setBarWidth(0.8);
+  chart->addSeries(series);
+  auto* category_axis = new QBarCategoryAxis();
+  category_axis->append(categories);
+  category_axis->setTitleText(category_title);
+  QValueAxis* value_axis = CountAxis(value_title, largest);
+  chart->addAxis(category_axis, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
+  chart->addAxis(value_axis, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
+  series->attachAxis(category_axis);
+  series->attachAxis(value_axis);
+  QObject::connect(set, &QBarSet::hovered, view,
+                   [view, hover](bool status, int index) { ShowHover(view, status, hover.value(index)); });
+}
+
+// A chart of date buckets (days or months) on a date axis: every bucket from
+// the first to the last, one without messages a bar of height zero. Each bar
+// is four points (foot, top, top, foot) and fills its bucket, so that bars
+// of neighbouring buckets join and stay visible over a long span.
+template <typename Next, typename Label>
+void FillDateChart(QChartView* view, const QString& title, const QString& axis_title,
+                   const QString& axis_format, const std::vector<DateCount>& buckets, Next next, Label label) {
+  QChart* chart = ClearedChart(view, title);
+  auto* bars = new QLineSeries();
+  QMap<QDate, int> counts;
+  for (const DateCount& bucket : buckets) counts.insert(DateOf(bucket.date), bucket.count);
+  int largest = 0;
+  const QDate first = counts.isEmpty() ? QDate::currentDate() : counts.firstKey();
+  const QDate last = counts.isEmpty() ? first : counts.lastKey();
+  int bucket_count = 0;
+  for (QDate date = first; date <= last; date = next(date), ++bucket_count) {
+    const int count = counts.value(date, 0);
+    largest = std::max(largest, count);
+    const qreal left = static_cast<qreal>(MsecsOf(date));
+    const qreal right = static_cast<qreal>(MsecsOf(next(date)) - 1);
+    bars->append(left, 0);
+    bars->append(left, count);
+    bars->append(right, count);
+    bars->append(right, 0);
+  }
+  auto* series = new QAreaSeries(bars);
+  series->setName(QStringLiteral("発言数"));
+  chart->addSeries(series);
+  series->setPen(QPen(series->brush().color(), 1));
+  auto* date_axis = new QDateTimeAxis();
+  date_axis->setTitleText(axis_title);
+  date_axis->setFormat(axis_format);
+  date_axis->setRange(QDateTime(first, QTime(0, 0)), QDateTime(next(last), QTime(0, 0)));
+  date_axis->setTickCount(std::clamp(bucket_count + 1, 2, 7));
+  QValueAxis* value_axis = CountAxis(QStringLiteral("発言数"), largest);
+  chart->addAxis(date_axis, Qt::AlignBottom);
+  chart->addAxis(value_axis, Qt::AlignLeft);
+  series->attachAxis(date_axis);
+  series->attachAxis(value_axis);
+  QObject::connect(series, &QAreaSeries::hovered, view,
+                   [view, counts, first, next, label](const QPointF& point, bool state) {
+                     const QDate at = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(point.x())).date();
+                     QDate bucket = first;
+                     while (next(bucket) <= at) bucket = next(bucket);
+                     ShowHover(view, state,
+                               QStringLiteral("%1: %2 発言").arg(label(bucket)).arg(counts.value(bucket, 0)));
+                   });
+}
+
+void FillDayChart(QChartView* view, const std::vector<DateCount>& days) {
+  FillDateChart(
+      view, QStringLiteral("日付別発言数"), QStringLiteral("日付"), QStringLiteral("yyyy/MM/dd"), days,
+      [](QDate date) { return date.addDays(1); }, DayLabel);
+}
+
+void FillMonthChart(QChartView* view, const std::vector<DateCount>& months) {
+  FillDateChart(
+      view, QStringLiteral("月別発言数"), QStringLiteral("年/月"), QStringLiteral("yyyy/MM"), months,
+      [](QDate date) { return date.addMonths(1); },
+      [](QDate date) { return date.toString(QStringLiteral("yyyy/MM")); });
+}
+
+template <size_t N>
+void FillCounterChart(QChartView* view, const QString& title, const QString& category_title,
+                      const std::array<int32_t, N>& counts, const QStringList& categories) {
+  QStringList hover;
+  QList<int> values;
+  for (size_t i = 0; i < N; ++i) {
+    values << counts[i];
+    hover << QStringLiteral("%1: %2 発言").arg(categories[static_cast<int>(i)]).arg(counts[i]);
+  }
+  FillBarChart(view, title, category_title, QStringLiteral("発言数"), categories, values, hover, false);
+}
+
+// The top of the ranking, first at the top, by the run's order. A bar is
+// labelled with rank and handle (the ID too when that pair repeats); the
+// hover text adds the ID and the value.
+void FillRankChart(QChartView* view, const StatsFigures& figures) {
+  const QString value_title = figures.by_posts ? QStringLiteral("発言数") : QStringLiteral("発言文字数");
+  const size_t shown = std::min(figures.ranking.size(), static_cast<size_t>(kChartRankCount));
+  QStringList categories, hover;
+  QList<int> values;
+  for (size_t i = shown; i-- > 0;) {
+    const RankRecord& rank = figures.ranking[i];
+    const int place = figures.by_posts ? rank.OrderMes : rank.OrderChar;
+    const QString id = Decode(rank.Id.view());
+    QString who = QStringLiteral("%1. %2").arg(place).arg(Decode(rank.Handle.view()).trimmed());
+    if (categories.contains(who)) who += QStringLiteral(" (%1)").arg(id);
+    categories << who;
+    values << (figures.by_posts ? rank.Posts : rank.Chars);
+    hover << QStringLiteral("%1 (%2): %3 %4")
+                 .arg(who, id)
+                 .arg(values.last())
+                 .arg(figures.by_posts ? QStringLiteral("発言") : QStringLiteral("文字"));
+  }
+  FillBarChart(view,
+               QStringLiteral("上位%1人 (%2順)").arg(kChartRankCount).arg(figures.by_posts ? QStringLiteral("発言数")
+                                                                                       : QStringLiteral("文字数")),
+               QStringLiteral("順位 ハンドル"), value_title, categories, values, hover, true);
+  // Thirty names in the height of the window: a smaller label font, and the
+  // names whole (the axis takes the width they need).
+  for (QAbstractAxis* axis : view->chart()->axes(Qt::Vertical)) {
+    axis->setTruncateLabels(false);
+    QFont font = axis->labelsFont();
+    font.setPixelSize(11);
+    axis->setLabelsFont(font);
+  }
+}
+
+// The chart's picture size: the view's, or a readable default for a view
+// that was never laid out.
+QSize PictureSize(QChartView* view) {
+  if (view->width() < 200 || view->height() < 150) view->resize(800, 600);
+  return view->size();
+}
+
+}  // namespace
+
+std::string ChartPng(QChartView* view) {
+  QImage image(PictureSize(view), QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    view->render(&painter);
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes.toStdString();
+}
+
+std::string ChartSvg(QChartView* view, const QString& title) {
+  const QSize size = PictureSize(view);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator generator;
+  generator.setOutputDevice(&buffer);
+  generator.setSize(size);
+  generator.setViewBox(QRect(QPoint(0, 0), size));
+  generator.setTitle(title);
+  {
+    QPainter painter(&generator);
+    view->render(&painter);
+  }
+  return bytes.toStdString();
+}
+
+void SaveChart(QChartView* view, const QString& path) {
+  const bool svg = path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
+  const std::string bytes = svg ? ChartSvg(view, view->chart()->title()) : ChartPng(view);
+  WriteFileAtomically(QFile::encodeName(path).toStdString(), Utf8ToCp932Lossy(path.toStdString()), bytes);
+}
+
+StatsChartsWindow::StatsChartsWindow(UserPrompts& prompts, QWidget* parent)
+    : QWidget(parent, Qt::Window), prompts_(prompts) {
+  setObjectName(QStringLiteral("StatsCharts"));
+  setWindowTitle(QStringLiteral("グラフ"));
+  Tabs1 = new QTabWidget(this);
+  Tabs1->setObjectName(QStringLiteral("ChartTabs"));
+  DayChart = NewChartView(QStringLiteral("DayChart"));
+  MonthChart = NewChartView(QStringLiteral("MonthChart"));
+  HourChart = NewChartView(QStringLiteral("HourChart"));
+  WeekChart = NewChartView(QStringLiteral("WeekChart"));
+  RankChart = NewChartView(QStringLiteral("RankChart"));
+  Tabs1->addTab(DayChart, QStringLiteral("日付別"));
+  Tabs1->addTab(MonthChart, QStringLiteral("月別"));
+  Tabs1->addTab(HourChart, QStringLiteral("時間帯別"));
+  Tabs1->addTab(WeekChart, QStringLiteral("曜日別"));
+  Tabs1->addTab(RankChart, QStringLiteral("上位%1人").arg(kChartRankCount));
+
+  SaveChartButton = new QPushButton(QStringLiteral("保存(&S)..."), this);
+  SaveChartButton->setObjectName(QStringLiteral("SaveChartButton"));
+  SaveChartButton->setToolTip(QStringLiteral("表示中のグラフを PNG または SVG で保存します"));
+  connect(SaveChartButton, &QPushButton::clicked, this, &StatsChartsWindow::SaveCurrentChart);
+
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch();
+  buttons->addWidget(SaveChartButton);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Tabs1);
+  layout->addLayout(buttons);
+  resize(860, 620);
+}
+
+void StatsChartsWindow::ShowFigures(const StatsFigures& figures) {
+  FillDayChart(DayChart, figures.days);
+  FillMonthChart(MonthChart, figures.months);
+  QStringList hours;
+  for (int hour = 0; hour < 24; ++hour) hours << QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0'));
+  FillCounterChart(HourChart, QStringLiteral("時間帯別発言数"), QStringLiteral("時"), figures.hours, hours);
+  QStringList weekdays;
+  for (const QString& name : kWeekdayNames) weekdays << name;
+  FillCounterChart(WeekChart, QStringLiteral("曜日別発言数"), QStringLiteral("曜日"), figures.weekdays, weekdays);
+  FillRankChart(RankChart, figures);
+}
+
+void StatsChartsWindow::SaveCurrentChart() {
+  auto* view = qobject_cast<QChartView*>(Tabs1->currentWidget());
+  if (!view) return;
+  FileDialogRequest request;
+  request.title = QStringLiteral("グラフの保存");
+  request.filters = {QStringLiteral("PNG 画像(*.png)"), QStringLiteral("SVG 画像(*.svg)")};
+  request.default_suffixes = {QStringLiteral("png"), QStringLiteral("svg")};
+  request.directory = save_file_.isEmpty() ? QString() : QFileInfo(save_file_).absolutePath();
+  const QString chosen = prompts_.GetSaveFileName(this, request);
+  if (chosen.isEmpty()) return;
+  save_file_ = chosen;
+  try {
+    SaveChart(view, chosen);
+  } catch (const FenrikError& failure) {
+    prompts_.ShowError(this, Decode(failure.message()));
+  }
+}
+
+}  // namespace fenrik
