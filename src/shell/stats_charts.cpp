@@ -143,6 +143,7 @@ void FillDateChart(QChartView* view, const QString& title, const QString& axis_t
     bars->append(right, 0);
   }
   auto* series = new QAreaSeries(bars);
+  bars->setParent(series);  // an area series does not own its line, so it goes with it
   series->setName(QStringLiteral("発言数"));
   chart->addSeries(series);
   series->setPen(QPen(series->brush().color(), 1));
