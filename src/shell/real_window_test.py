@@ -28,7 +28,9 @@ import time
 
 SKIP = 77
 SCREEN_W, SCREEN_H = 800, 600
-WAIT = 60  # seconds for anything to happen on a slow, loaded machine
+# seconds for anything to happen on a slow, loaded machine (longer for a
+# sanitized build, whose test sets FENRIK_WAIT_SCALE)
+WAIT = 60 * float(os.environ.get("FENRIK_WAIT_SCALE", "1"))
 
 MAIN_TITLE = "Ｆenrik NIFTY ログユーティリティ   Ver 0.11"
 APP_TITLE = "FENRIK 発言集計/タイトルリスト作成 "
