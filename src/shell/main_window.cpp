@@ -128,7 +128,13 @@ TForm1::TForm1(UserPrompts& prompts, const QStringList& arguments, QWidget* pare
   form5_ = new TForm5(prompts_, this);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The reader goes first: while the window's children are destroyed, the
+  // file list's model still signals, and the reader's reload reads this
+  // window.
+  delete reader_;
+  reader_ = nullptr;
+}
 
 StatsChartsWindow* TForm1::ChartsWindow() const { return charts_; }
 
