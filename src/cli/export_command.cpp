@@ -106,12 +106,11 @@ int RunExport(const Args& args) {
     }
     std::unique_ptr<ExportWriter> writer = NewExportWriter(format, target);
     writer->Begin(archive);
-    // The records are read and formatted in chunks and written in order.
-    // The chunks could be made on the workers, but a second thread gained
-    // little against the writing and the disk sync, and the chunks waiting
-    // for their turn took the memory the archive leaves (1.5x the logs plus
-    // 50 MB in all): they are made on this thread.
-    constexpr int kFormatJobs = 1;
+    // The records are read (and a text format's bytes made) in chunks on
+    // the workers, and written on this thread in order while the workers
+    // make the next ones. The chunks waiting for their turn are few (the
+    // runner keeps at most 16 per worker ahead), so the memory stays that of
+    // the archive plus a few MB.
     std::vector<uint32_t> chosen;
     chosen.reserve(total);
     for (uint32_t k = 0; k < messages.size(); ++k)
@@ -124,30 +123,39 @@ int RunExport(const Args& args) {
       uint64_t bytes = 0;
     };
     std::vector<Chunk> chunks((chosen.size() + kChunk - 1) / kChunk);
-    const ExportSource source(archive, selected, format == ExportFormat::kMbox);
+    const ExportSource source(archive, selected, format == ExportFormat::kMbox, !writer->ConvertsTexts());
+    const bool takes_records = format == ExportFormat::kSqlite;
     Progress progress(archive.files().size(), total);
     size_t written = 0;
     uint64_t bytes = 0, replaced = 0;
     RunOrderedJobs(
-        chunks.size(), kFormatJobs,
+        chunks.size(), run.jobs,
         [&](size_t i) {
           Chunk& chunk = chunks[i];
           ExportRecordReader reader(source);
           ExportRecord record;
-          const size_t end = std::min(chosen.size(), (i + 1) * kChunk);
-          for (size_t k = i * kChunk; k < end; ++k) {
-            reader.Read(chosen[k], record);
-            if (!writer->Format(record, chunk.text)) chunk.records.push_back(record);
+          const size_t begin = i * kChunk;
+          const size_t end = std::min(chosen.size(), begin + kChunk);
+          for (size_t k = begin; k < end; ++k)
             chunk.bytes += messages[chosen[k]].source.end - messages[chosen[k]].source.begin;
+          if (takes_records) chunk.records.resize(end - begin);
+          else chunk.text.reserve(chunk.bytes * 2);
+          for (size_t k = begin; k < end; ++k) {
+            if (takes_records) {
+              reader.Read(chosen[k], chunk.records[k - begin]);
+            } else {
+              reader.Read(chosen[k], record);
+              writer->Format(record, chunk.text, chunk.replaced);
+            }
           }
-          chunk.replaced = reader.replaced();
+          chunk.replaced += reader.replaced();
         },
         [&](size_t i) {
           Chunk chunk = std::move(chunks[i]);
-          if (chunk.records.empty())
+          if (!takes_records)
             writer->WriteFormatted(chunk.text);
           else
-            for (const ExportRecord& record : chunk.records) writer->Write(record);
+            for (const ExportRecord& record : chunk.records) chunk.replaced += writer->Write(record);
           replaced += chunk.replaced;
           bytes += chunk.bytes;
           written = std::min(chosen.size(), (i + 1) * kChunk);

@@ -174,7 +174,7 @@ class SqliteWriter : public ExportWriter {
     variant_ = Prepare("INSERT INTO variants(message_id, source_file, source_offset, body) VALUES (?1, ?2, ?3, ?4)");
   }
 
-  void Write(const ExportRecord& r) override {
+  uint64_t Write(const ExportRecord& r) override {
     sqlite3_stmt* s = message_;
     const int64_t message_id = static_cast<int64_t>(r.index) + 1;
     sqlite3_bind_int64(s, 1, message_id);
@@ -216,6 +216,7 @@ class SqliteWriter : public ExportWriter {
       Bind(variant_, 4, v.body);
       Step(variant_);
     }
+    return 0;
   }
 
   void Commit() override {
