@@ -108,25 +108,35 @@ int RunExport(const Args& args) {
     writer->Begin(archive);
     // The records are read (and a text format's bytes made) in chunks on
     // the workers, and written on this thread in order while the workers
-    // make the next ones. The chunks waiting for their turn are few (the
-    // runner keeps at most 16 per worker ahead), so the memory stays that of
-    // the archive plus a few MB.
+    // make the next ones. The runner keeps at most 16 chunks a worker ahead
+    // of the writing; chunks of about 16 kB of log keep those few (about
+    // 1 MB while the disk holds the writing up) within the memory the
+    // archive's opening took.
+    constexpr uint64_t kChunkBytes = 16 << 10;
     std::vector<uint32_t> chosen;
+    std::vector<size_t> chunk_starts;  // into chosen, and its end last
     chosen.reserve(total);
-    for (uint32_t k = 0; k < messages.size(); ++k)
-      if (selected[k]) chosen.push_back(k);
-    constexpr size_t kChunk = 64;
+    uint64_t chunk_bytes = kChunkBytes;
+    for (uint32_t k = 0; k < messages.size(); ++k) {
+      if (!selected[k]) continue;
+      if (chunk_bytes >= kChunkBytes) {
+        chunk_starts.push_back(chosen.size());
+        chunk_bytes = 0;
+      }
+      chosen.push_back(k);
+      chunk_bytes += messages[k].source.end - messages[k].source.begin;
+    }
+    chunk_starts.push_back(chosen.size());
     struct Chunk {
       std::string text;                  // a text format's bytes
       std::vector<ExportRecord> records;  // or the records themselves
       uint64_t replaced = 0;
       uint64_t bytes = 0;
     };
-    std::vector<Chunk> chunks((chosen.size() + kChunk - 1) / kChunk);
+    std::vector<Chunk> chunks(chunk_starts.size() - 1);
     const ExportSource source(archive, selected, format == ExportFormat::kMbox, !writer->ConvertsTexts());
     const bool takes_records = format == ExportFormat::kSqlite;
     Progress progress(archive.files().size(), total);
-    size_t written = 0;
     uint64_t bytes = 0, replaced = 0;
     RunOrderedJobs(
         chunks.size(), run.jobs,
@@ -134,12 +144,14 @@ int RunExport(const Args& args) {
           Chunk& chunk = chunks[i];
           ExportRecordReader reader(source);
           ExportRecord record;
-          const size_t begin = i * kChunk;
-          const size_t end = std::min(chosen.size(), begin + kChunk);
+          const size_t begin = chunk_starts[i];
+          const size_t end = chunk_starts[i + 1];
           for (size_t k = begin; k < end; ++k)
             chunk.bytes += messages[chosen[k]].source.end - messages[chosen[k]].source.begin;
-          if (takes_records) chunk.records.resize(end - begin);
-          else chunk.text.reserve(chunk.bytes * 2);
+          if (takes_records)
+            chunk.records.resize(end - begin);
+          else
+            chunk.text.reserve(chunk.bytes * 2 + 4096);  // what JSON Lines and CSV usually take
           for (size_t k = begin; k < end; ++k) {
             if (takes_records) {
               reader.Read(chosen[k], chunk.records[k - begin]);
@@ -158,8 +170,7 @@ int RunExport(const Args& args) {
             for (const ExportRecord& record : chunk.records) chunk.replaced += writer->Write(record);
           replaced += chunk.replaced;
           bytes += chunk.bytes;
-          written = std::min(chosen.size(), (i + 1) * kChunk);
-          progress.Update(written, bytes);
+          progress.Update(chunk_starts[i + 1], bytes);
         });
     writer->Commit();
     progress.Clear();
