@@ -98,13 +98,27 @@ uint64_t Utf8Escaper::Append(std::string& out, std::string_view cp932, bool& quo
     }
     const unsigned b = *p;
     if (b >= 0x80) {
-      const uint32_t entry = IsLead(b) && p + 1 < end ? pair_[LeadIndex(b) * 256 + p[1]] : single_[b];
-      unsigned char bytes[4];
-      std::memcpy(bytes, &entry, 4);
-      std::memcpy(o, bytes, 4);  // the fourth byte is overwritten by what follows, or cut off
-      o += bytes[3] & 0x0F;
-      p += (bytes[3] & kTwoBytes) ? 2 : 1;
-      replaced += (bytes[3] & kReplaced) ? 1 : 0;
+      // A run of characters outside ASCII, while there is room for them.
+      // The next character's place comes from the bytes themselves, not from
+      // the table, so that the table's reads of successive characters overlap.
+      char* const stop = limit - 8;
+      do {
+        const unsigned lead = *p;
+        uint32_t entry;
+        if (IsLead(lead) && p + 1 < end) {
+          const unsigned second = p[1];
+          entry = pair_[LeadIndex(lead) * 256 + second];
+          p += second >= 0x40 && second <= 0xFC ? 2 : 1;
+        } else {
+          entry = single_[lead];
+          ++p;
+        }
+        unsigned char bytes[4];
+        std::memcpy(bytes, &entry, 4);
+        std::memcpy(o, bytes, 4);  // the fourth byte is overwritten by what follows, or cut off
+        o += bytes[3] & 0x0F;
+        replaced += (bytes[3] & kReplaced) ? 1 : 0;
+      } while (p < end && *p >= 0x80 && o < stop);
       continue;
     }
 #if defined(__SSE2__)
