@@ -1,8 +1,9 @@
 #pragma once
 // One message of the merged archive as every export format writes it: the
-// fields with their exported names, texts already in UTF-8. A reader fills one
-// record at a time (the records are never all held), converting through the
-// one CP932 helper and counting the characters CP932 cannot map.
+// fields with their exported names, texts in UTF-8 (or left in CP932 for a
+// format that converts them as it writes). A reader fills one record at a
+// time (the records are never all held), converting through the table made
+// from the one CP932 helper and counting the characters CP932 cannot map.
 #include <array>
 #include <cstdint>
 #include <string>

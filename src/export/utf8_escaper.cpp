@@ -12,18 +12,17 @@
 namespace fenrik {
 namespace {
 
-constexpr unsigned char kReplaced = 0x10;  // the entry's flags: U+FFFD for an unmapped byte
-constexpr unsigned char kTwoBytes = 0x20;  //   the character took two bytes of the text
+constexpr unsigned char kReplaced = 0x10;  // an entry's flag: the U+FFFD of an unmapped byte
 
 bool IsLead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 unsigned LeadIndex(unsigned b) { return b <= 0x9F ? b - 0x81 : b - 0xE0 + 31; }
 
 // The UTF-8 bytes of one character the helper made, with their count and flags.
-uint32_t Entry(const std::string& utf8, bool two_bytes) {
+uint32_t Entry(const std::string& utf8) {
   unsigned char bytes[4] = {};
   const size_t size = std::min<size_t>(utf8.size(), 3);
   std::memcpy(bytes, utf8.data(), size);
-  bytes[3] = static_cast<unsigned char>(size | (utf8 == "\xEF\xBF\xBD" ? kReplaced : 0) | (two_bytes ? kTwoBytes : 0));
+  bytes[3] = static_cast<unsigned char>(size | (utf8 == "\xEF\xBF\xBD" ? kReplaced : 0));
   uint32_t entry;
   std::memcpy(&entry, bytes, 4);
   return entry;
@@ -64,14 +63,14 @@ bool IsPlain(unsigned b) {
 }  // namespace
 
 Utf8Escaper::Utf8Escaper() : pair_(60 * 256) {
-  for (unsigned b = 0; b < 256; ++b) single_[b] = Entry(Cp932ToUtf8(std::string(1, static_cast<char>(b))), false);
+  for (unsigned b = 0; b < 256; ++b) single_[b] = Entry(Cp932ToUtf8(std::string(1, static_cast<char>(b))));
   for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
     if (!IsLead(lead)) continue;
     for (unsigned second = 0; second < 256; ++second) {
       // A byte that cannot follow a lead leaves the lead alone, unmapped.
       const bool pair = second >= 0x40 && second <= 0xFC;
       pair_[LeadIndex(lead) * 256 + second] =
-          pair ? Entry(Cp932ToUtf8(std::string{static_cast<char>(lead), static_cast<char>(second)}), true)
+          pair ? Entry(Cp932ToUtf8(std::string{static_cast<char>(lead), static_cast<char>(second)}))
                : single_[lead];
     }
   }

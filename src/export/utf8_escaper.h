@@ -34,9 +34,10 @@ class Utf8Escaper {
   template <Style kStyle, bool kLines>
   uint64_t Append(std::string& out, std::string_view cp932, bool& quote) const;
 
-  // A character's UTF-8 bytes (little end first) in bits 0-23, their count in
-  // bits 24-27, bit 28 when it is the U+FFFD of an unmapped byte, bit 29 when
-  // it took two bytes of the text.
+  // A character's UTF-8 bytes in the first three bytes of an entry (as
+  // memory holds it), their count in the low half of the fourth, 0x10 there
+  // when it is the U+FFFD of an unmapped byte. A lead byte without a second
+  // byte that may follow it is such a U+FFFD on its own.
   uint32_t single_[256];
   std::vector<uint32_t> pair_;  // [lead index * 256 + second byte]
 };
