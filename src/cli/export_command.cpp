@@ -113,30 +113,30 @@ int RunExport(const Args& args) {
     // 1 MB while the disk holds the writing up) within the memory the
     // archive's opening took.
     constexpr uint64_t kChunkBytes = 16 << 10;
-    std::vector<uint32_t> chosen;
-    std::vector<size_t> chunk_starts;  // into chosen, and its end last
-    chosen.reserve(total);
+    // Chunk i: the selected ones of messages[chunk_starts[i], chunk_starts[i + 1]).
+    std::vector<uint32_t> chunk_starts;
     uint64_t chunk_bytes = kChunkBytes;
     for (uint32_t k = 0; k < messages.size(); ++k) {
       if (!selected[k]) continue;
       if (chunk_bytes >= kChunkBytes) {
-        chunk_starts.push_back(chosen.size());
+        chunk_starts.push_back(k);
         chunk_bytes = 0;
       }
-      chosen.push_back(k);
       chunk_bytes += messages[k].source.end - messages[k].source.begin;
     }
-    chunk_starts.push_back(chosen.size());
+    chunk_starts.push_back(static_cast<uint32_t>(messages.size()));
     struct Chunk {
       std::string text;                  // a text format's bytes
       std::vector<ExportRecord> records;  // or the records themselves
       uint64_t replaced = 0;
       uint64_t bytes = 0;
+      size_t count = 0;  // messages
     };
     std::vector<Chunk> chunks(chunk_starts.size() - 1);
     const ExportSource source(archive, selected, format == ExportFormat::kMbox, !writer->ConvertsTexts());
     const bool takes_records = format == ExportFormat::kSqlite;
     Progress progress(archive.files().size(), total);
+    size_t done = 0;
     uint64_t bytes = 0, replaced = 0;
     RunOrderedJobs(
         chunks.size(), run.jobs,
@@ -144,19 +144,22 @@ int RunExport(const Args& args) {
           Chunk& chunk = chunks[i];
           ExportRecordReader reader(source);
           ExportRecord record;
-          const size_t begin = chunk_starts[i];
-          const size_t end = chunk_starts[i + 1];
-          for (size_t k = begin; k < end; ++k)
-            chunk.bytes += messages[chosen[k]].source.end - messages[chosen[k]].source.begin;
+          for (uint32_t k = chunk_starts[i]; k < chunk_starts[i + 1]; ++k) {
+            if (!selected[k]) continue;
+            chunk.bytes += messages[k].source.end - messages[k].source.begin;
+            ++chunk.count;
+          }
           if (takes_records)
-            chunk.records.resize(end - begin);
+            chunk.records.resize(chunk.count);
           else
             chunk.text.reserve(chunk.bytes * 2 + 4096);  // what JSON Lines and CSV usually take
-          for (size_t k = begin; k < end; ++k) {
+          size_t n = 0;
+          for (uint32_t k = chunk_starts[i]; k < chunk_starts[i + 1]; ++k) {
+            if (!selected[k]) continue;
             if (takes_records) {
-              reader.Read(chosen[k], chunk.records[k - begin]);
+              reader.Read(k, chunk.records[n++]);
             } else {
-              reader.Read(chosen[k], record);
+              reader.Read(k, record);
               writer->Format(record, chunk.text, chunk.replaced);
             }
           }
@@ -170,7 +173,8 @@ int RunExport(const Args& args) {
             for (const ExportRecord& record : chunk.records) chunk.replaced += writer->Write(record);
           replaced += chunk.replaced;
           bytes += chunk.bytes;
-          progress.Update(chunk_starts[i + 1], bytes);
+          done += chunk.count;
+          progress.Update(done, bytes);
         });
     writer->Commit();
     progress.Clear();
