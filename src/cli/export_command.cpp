@@ -109,16 +109,18 @@ int RunExport(const Args& args) {
     // The records are read (and a text format's bytes made) in chunks on
     // the workers, and written on this thread in order while the workers
     // make the next ones. The runner keeps at most 16 chunks a worker ahead
-    // of the writing; chunks of about 16 kB of log keep those few (about
-    // 1 MB while the disk holds the writing up) within the memory the
-    // archive's opening took.
-    constexpr uint64_t kChunkBytes = 16 << 10;
+    // of the writing, and they wait there whenever the disk holds the
+    // writing up: small chunks keep them within the memory the archive's
+    // opening took (measured over the 100 MB log: mbox with chunks of 16 kB
+    // of log peaked 2-4 MB higher than with 4 kB, at the same CPU time;
+    // SQLite's records were lowest with 8 kB).
+    const uint64_t chunk_size = format == ExportFormat::kSqlite ? 8 << 10 : 4 << 10;
     // Chunk i: the selected ones of messages[chunk_starts[i], chunk_starts[i + 1]).
     std::vector<uint32_t> chunk_starts;
-    uint64_t chunk_bytes = kChunkBytes;
+    uint64_t chunk_bytes = chunk_size;
     for (uint32_t k = 0; k < messages.size(); ++k) {
       if (!selected[k]) continue;
-      if (chunk_bytes >= kChunkBytes) {
+      if (chunk_bytes >= chunk_size) {
         chunk_starts.push_back(k);
         chunk_bytes = 0;
       }
