@@ -106,52 +106,77 @@ int RunExport(const Args& args) {
     }
     std::unique_ptr<ExportWriter> writer = NewExportWriter(format, target);
     writer->Begin(archive);
-    // The records are read and formatted in chunks and written in order.
-    // The chunks could be made on the workers, but a second thread gained
-    // little against the writing and the disk sync, and the chunks waiting
-    // for their turn took the memory the archive leaves (1.5x the logs plus
-    // 50 MB in all): they are made on this thread.
-    constexpr int kFormatJobs = 1;
-    std::vector<uint32_t> chosen;
-    chosen.reserve(total);
-    for (uint32_t k = 0; k < messages.size(); ++k)
-      if (selected[k]) chosen.push_back(k);
-    constexpr size_t kChunk = 64;
+    // The records are read (and a text format's bytes made) in chunks on
+    // the workers, and written on this thread in order while the workers
+    // make the next ones. The runner keeps at most 16 chunks a worker ahead
+    // of the writing, and they wait there whenever the disk holds the
+    // writing up: small chunks keep them within the memory the archive's
+    // opening took (measured over the 100 MB log: mbox with chunks of 16 kB
+    // of log peaked 2-4 MB higher than with 4 kB, at the same CPU time;
+    // SQLite's records were lowest with 8 kB).
+    const uint64_t chunk_size = format == ExportFormat::kSqlite ? 8 << 10 : 4 << 10;
+    // Chunk i: the selected ones of messages[chunk_starts[i], chunk_starts[i + 1]).
+    std::vector<uint32_t> chunk_starts;
+    uint64_t chunk_bytes = chunk_size;
+    for (uint32_t k = 0; k < messages.size(); ++k) {
+      if (!selected[k]) continue;
+      if (chunk_bytes >= chunk_size) {
+        chunk_starts.push_back(k);
+        chunk_bytes = 0;
+      }
+      chunk_bytes += messages[k].source.end - messages[k].source.begin;
+    }
+    chunk_starts.push_back(static_cast<uint32_t>(messages.size()));
     struct Chunk {
       std::string text;                  // a text format's bytes
       std::vector<ExportRecord> records;  // or the records themselves
       uint64_t replaced = 0;
       uint64_t bytes = 0;
+      size_t count = 0;  // messages
     };
-    std::vector<Chunk> chunks((chosen.size() + kChunk - 1) / kChunk);
-    const ExportSource source(archive, selected, format == ExportFormat::kMbox);
+    std::vector<Chunk> chunks(chunk_starts.size() - 1);
+    const ExportSource source(archive, selected, format == ExportFormat::kMbox, !writer->ConvertsTexts());
+    const bool takes_records = format == ExportFormat::kSqlite;
     Progress progress(archive.files().size(), total);
-    size_t written = 0;
+    size_t done = 0;
     uint64_t bytes = 0, replaced = 0;
     RunOrderedJobs(
-        chunks.size(), kFormatJobs,
+        chunks.size(), run.jobs,
         [&](size_t i) {
           Chunk& chunk = chunks[i];
           ExportRecordReader reader(source);
           ExportRecord record;
-          const size_t end = std::min(chosen.size(), (i + 1) * kChunk);
-          for (size_t k = i * kChunk; k < end; ++k) {
-            reader.Read(chosen[k], record);
-            if (!writer->Format(record, chunk.text)) chunk.records.push_back(record);
-            chunk.bytes += messages[chosen[k]].source.end - messages[chosen[k]].source.begin;
+          for (uint32_t k = chunk_starts[i]; k < chunk_starts[i + 1]; ++k) {
+            if (!selected[k]) continue;
+            chunk.bytes += messages[k].source.end - messages[k].source.begin;
+            ++chunk.count;
           }
-          chunk.replaced = reader.replaced();
+          if (takes_records)
+            chunk.records.resize(chunk.count);
+          else
+            chunk.text.reserve(chunk.bytes * 2 + 4096);  // what JSON Lines and CSV usually take
+          size_t n = 0;
+          for (uint32_t k = chunk_starts[i]; k < chunk_starts[i + 1]; ++k) {
+            if (!selected[k]) continue;
+            if (takes_records) {
+              reader.Read(k, chunk.records[n++]);
+            } else {
+              reader.Read(k, record);
+              writer->Format(record, chunk.text, chunk.replaced);
+            }
+          }
+          chunk.replaced += reader.replaced();
         },
         [&](size_t i) {
           Chunk chunk = std::move(chunks[i]);
-          if (chunk.records.empty())
+          if (!takes_records)
             writer->WriteFormatted(chunk.text);
           else
-            for (const ExportRecord& record : chunk.records) writer->Write(record);
+            for (const ExportRecord& record : chunk.records) chunk.replaced += writer->Write(record);
           replaced += chunk.replaced;
           bytes += chunk.bytes;
-          written = std::min(chosen.size(), (i + 1) * kChunk);
-          progress.Update(written, bytes);
+          done += chunk.count;
+          progress.Update(done, bytes);
         });
     writer->Commit();
     progress.Clear();

@@ -3,8 +3,11 @@
 // names, every message one record with its body in one cell. The variants
 // cell holds a JSON array of {source_file, source_offset, body}; empty when
 // there are none.
+#include <charconv>
+
 #include "export/export_writer.h"
 #include "export/json_escape.h"
+#include "export/utf8_escaper.h"
 #include "logmodel/atomic_file.h"
 
 namespace fenrik {
@@ -22,39 +25,59 @@ class CsvWriter : public ExportWriter {
     file_.Write(header);
   }
 
-  bool Format(const ExportRecord& r, std::string& row) const override {
+  bool ConvertsTexts() const override { return true; }
+
+  bool Format(const ExportRecord& r, std::string& row, uint64_t& replaced) const override {
     auto Cell = [&row](std::string_view text) { AppendCell(row, text); };
+    // The texts of the log go from CP932 straight into their cells.
+    auto Text = [&](std::string_view cp932, bool body) {
+      replaced += utf8_.AppendCsvCell(row, cp932, body);
+      row += ',';
+    };
+    auto Number = [&row](int64_t value) {
+      char digits[24];
+      row.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+      row += ',';
+    };
     Cell(r.forum);
-    Cell(r.room >= 0 ? std::to_string(r.room) : "");
+    if (r.room >= 0)
+      Number(r.room);
+    else
+      row += ',';
     Cell(r.room_name);
-    Cell(std::to_string(r.number));
-    Cell(r.id);
-    Cell(r.handle);
-    Cell(r.title);
+    Number(r.number);
+    Text(r.id_cp932, false);
+    Text(r.handle_cp932, false);
+    Text(r.title_cp932, false);
     Cell(r.posted_at_iso);
-    Cell(r.comment_to != 0 ? std::to_string(r.comment_to) : "");
-    Cell(std::to_string(r.comment_count));
-    Cell(std::to_string(r.char_count));
+    if (r.comment_to != 0)
+      Number(r.comment_to);
+    else
+      row += ',';
+    Number(r.comment_count);
+    Number(r.char_count);
     Cell(DeletionName(r.deleted));
-    Cell(std::to_string(r.thread_root));
-    Cell(std::to_string(r.depth));
-    Cell(r.body);
+    Number(r.thread_root);
+    Number(r.depth);
+    Text(r.body_cp932, true);
     Cell(r.source_file);
-    Cell(std::to_string(r.source_offset));
-    std::string variants;
-    if (!r.variants.empty()) {
-      variants += '[';
+    Number(static_cast<int64_t>(r.source_offset));
+    if (r.variants.empty()) {
+      row += ',';
+    } else {
+      // Their JSON array, in one cell.
+      std::string variants = "[";
       for (size_t k = 0; k < r.variants.size(); ++k) {
         if (k > 0) variants += ',';
         variants += "{\"source_file\":";
         AppendJsonText(variants, r.variants[k].source_file);
-        variants += ",\"source_offset\":" + std::to_string(r.variants[k].source_offset) + ",\"body\":";
-        AppendJsonText(variants, r.variants[k].body);
-        variants += '}';
+        variants += ",\"source_offset\":" + std::to_string(r.variants[k].source_offset) + ",\"body\":\"";
+        replaced += utf8_.AppendJson(variants, r.variants[k].body_cp932, true);
+        variants += "\"}";
       }
       variants += ']';
+      Cell(variants);
     }
-    Cell(variants);
     row[row.size() - 1] = '\r';  // the last cell's comma
     row += '\n';
     return true;
@@ -86,6 +109,7 @@ class CsvWriter : public ExportWriter {
   }
 
   AtomicFileWriter file_;
+  Utf8Escaper utf8_;
 };
 
 }  // namespace

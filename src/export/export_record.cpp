@@ -33,31 +33,25 @@ void AppendBodyLines(std::string& out, std::string_view cp932_body) {
   }
 }
 
-ExportSource::ExportSource(const Archive& archive, const std::vector<bool>& selected, bool mail_fields)
-    : archive_(archive), selected_(selected), mail_fields_(mail_fields), positions_(archive.messages().size(), 0) {
+ExportSource::ExportSource(const Archive& archive, const std::vector<bool>& selected, bool mail_fields,
+                           bool utf8_texts)
+    : archive_(archive),
+      selected_(selected),
+      mail_fields_(mail_fields),
+      utf8_texts_(utf8_texts),
+      positions_(archive.messages().size(), 0) {
   for (const ArchiveRoom& room : archive.rooms())
     for (uint32_t k = 0; k < room.thread_order.size(); ++k) positions_[room.thread_order[k]] = k;
   for (const ArchiveFile& file : archive.files()) file_names_.push_back(Cp932ToUtf8(file.name.text));
-  for (const ArchiveRoom& room : archive.rooms()) room_names_.push_back(Cp932ToUtf8(room.name));
+  for (const ArchiveRoom& room : archive.rooms()) {
+    room_names_.push_back(Cp932ToUtf8(room.name));
+    forums_.push_back(Cp932ToUtf8(room.forum));
+  }
 }
 
 void ExportRecordReader::ToUtf8(std::string& out, std::string_view cp932, bool count) {
-  const size_t from = out.size();
-  AppendCp932AsUtf8(out, cp932);
-  if (!count) return;
-  // CP932 holds no U+FFFD of its own: every one is a byte it could not map.
-  const char* p = out.data() + from;
-  const char* end = out.data() + out.size();
-  while (true) {
-    p = static_cast<const char*>(std::memchr(p, '\xEF', end - p));
-    if (p == nullptr || end - p < 3) break;
-    if (p[1] == '\xBF' && p[2] == '\xBD') {
-      ++replaced_;
-      p += 3;
-    } else {
-      ++p;
-    }
-  }
+  const uint64_t replaced = source_.utf8_.AppendUtf8(out, cp932, false);
+  if (count) replaced_ += replaced;
 }
 
 std::string ExportRecordReader::Key(uint32_t index) const {
@@ -82,17 +76,22 @@ void ExportRecordReader::Read(uint32_t index, ExportRecord& record) {
   const MessageRecord& fields = message.record;
   record.index = index;
   record.room_index = message.room;
-  record.forum.clear();
-  ToUtf8(record.forum, room.forum, false);
+  record.forum = source_.forums_[message.room];
   record.room = room.unknown ? kUnknownRoomNumber : room.number;
   record.room_name = source_.room_names_[message.room];
   record.number = fields.Number;
+  record.id_cp932 = fields.Id.view();
+  record.handle_cp932 = fields.Handle.view();
+  record.title_cp932 = archive.Title(message);
   record.id.clear();
-  ToUtf8(record.id, fields.Id.view());
   record.handle.clear();
-  ToUtf8(record.handle, fields.Handle.view());
   record.title.clear();
-  ToUtf8(record.title, archive.Title(message));
+  const bool utf8 = source_.utf8_texts_;
+  if (utf8) {
+    ToUtf8(record.id, record.id_cp932);
+    ToUtf8(record.handle, record.handle_cp932);
+    ToUtf8(record.title, record.title_cp932);
+  }
   record.posted_at = fields.PostedAt;
   record.posted_at_iso.clear();
   AppendDateTime(record.posted_at_iso, "yyyy-mm-ddThh:nn:ss+09:00", fields.PostedAt);
@@ -103,10 +102,9 @@ void ExportRecordReader::Read(uint32_t index, ExportRecord& record) {
   record.thread_root = archive.messages()[message.thread_root].record.Number;
   record.depth = fields.TreeLevel;
   record.thread_position = source_.positions_[index];
-  scratch_.clear();
-  AppendBodyLines(scratch_, archive.Body(message.source));
+  record.body_cp932 = TrimCaptureNoise(archive.Body(message.source));
   record.body.clear();
-  ToUtf8(record.body, scratch_);
+  if (utf8) replaced_ += source_.utf8_.AppendUtf8(record.body, record.body_cp932, true);
   record.source_file = source_.file_names_[message.source.file];
   record.source_offset = message.source.begin;
   const auto variants = archive.Variants(message);
@@ -115,10 +113,9 @@ void ExportRecordReader::Read(uint32_t index, ExportRecord& record) {
     ExportVariant& variant = record.variants[k];
     variant.source_file = source_.file_names_[variants[k].file];
     variant.source_offset = variants[k].begin;
-    scratch_.clear();
-    AppendBodyLines(scratch_, archive.Body(variants[k]));
+    variant.body_cp932 = TrimCaptureNoise(archive.Body(variants[k]));
     variant.body.clear();
-    ToUtf8(variant.body, scratch_);
+    if (utf8) replaced_ += source_.utf8_.AppendUtf8(variant.body, variant.body_cp932, true);
   }
   record.parent = message.parent != kNoMessage && selected[message.parent] ? message.parent : kNoMessage;
   record.root = selected[message.thread_root] ? message.thread_root : kNoMessage;

@@ -1,8 +1,9 @@
 #pragma once
 // One message of the merged archive as every export format writes it: the
-// fields with their exported names, texts already in UTF-8. A reader fills one
-// record at a time (the records are never all held), converting through the
-// one CP932 helper and counting the characters CP932 cannot map.
+// fields with their exported names, texts in UTF-8 (or left in CP932 for a
+// format that converts them as it writes). A reader fills one record at a
+// time (the records are never all held), converting through the table made
+// from the one CP932 helper and counting the characters CP932 cannot map.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "export/utf8_escaper.h"
 
 namespace fenrik {
 
@@ -25,6 +27,7 @@ struct ExportVariant {
   std::string source_file;
   uint64_t source_offset = 0;
   std::string body;
+  std::string_view body_cp932;  // as captured, its trailing noise removed
 };
 
 struct ExportRecord {
@@ -48,6 +51,11 @@ struct ExportRecord {
   std::string source_file;
   uint64_t source_offset = 0;
   std::vector<ExportVariant> variants;
+  // The message's own texts as the log holds them (CP932; the body as
+  // captured, its trailing noise removed), for a format that converts them
+  // as it writes. The UTF-8 texts above are left empty when the source is
+  // made without them.
+  std::string_view id_cp932, handle_cp932, title_cp932, body_cp932;
   // Filled only for mail (ExportRecordReader's `mail_fields`):
   std::string header_line, date_line;  // the original lines of the latest capture
   // Keys unique in the room: the number, with "-2", "-3"... for further
@@ -75,17 +83,22 @@ void AppendBodyLines(std::string& out, std::string_view cp932_body);
 class ExportSource {
  public:
   // `selected` marks the messages being exported (one flag per message);
-  // `mail_fields` fills the fields only mail needs too.
-  ExportSource(const Archive& archive, const std::vector<bool>& selected, bool mail_fields = true);
+  // `mail_fields` fills the fields only mail needs too; without `utf8_texts`
+  // the id, handle, title and bodies are given in CP932 only.
+  ExportSource(const Archive& archive, const std::vector<bool>& selected, bool mail_fields = true,
+               bool utf8_texts = true);
 
  private:
   friend class ExportRecordReader;
   const Archive& archive_;
   const std::vector<bool>& selected_;
   bool mail_fields_;
+  bool utf8_texts_;
   std::vector<uint32_t> positions_;       // each message's place in its room's thread order
   std::vector<std::string> file_names_;   // UTF-8
   std::vector<std::string> room_names_;   // UTF-8
+  std::vector<std::string> forums_;       // UTF-8, by room
+  Utf8Escaper utf8_;
 };
 
 // Reads records of an ExportSource; one reader per thread.
@@ -104,7 +117,6 @@ class ExportRecordReader {
   std::string Key(uint32_t index) const;
 
   const ExportSource& source_;
-  std::string scratch_;
   uint64_t replaced_ = 0;
 };
 

@@ -2,9 +2,11 @@
 
 namespace fenrik {
 
-void ExportWriter::Write(const ExportRecord& record) {
+uint64_t ExportWriter::Write(const ExportRecord& record) {
   text_.clear();
-  if (Format(record, text_)) WriteFormatted(text_);
+  uint64_t replaced = 0;
+  if (Format(record, text_, replaced)) WriteFormatted(text_);
+  return replaced;
 }
 
 std::unique_ptr<ExportWriter> NewExportWriter(ExportFormat format, const ExportTarget& target) {

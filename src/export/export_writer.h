@@ -18,16 +18,23 @@ class ExportWriter {
   virtual void Begin(const Archive& archive) { (void)archive; }
   // A text format appends the bytes of `record` to `out` and returns true;
   // any number of threads may do so at once (after Begin). A format that
-  // takes the records themselves (SQLite) returns false.
-  virtual bool Format(const ExportRecord& record, std::string& out) const {
+  // converts the record's CP932 texts itself adds the characters it wrote
+  // as U+FFFD to `replaced`. A format that takes the records themselves
+  // (SQLite) returns false.
+  virtual bool Format(const ExportRecord& record, std::string& out, uint64_t& replaced) const {
     (void)record;
     (void)out;
+    (void)replaced;
     return false;
   }
+  // Whether Format converts the id, handle, title and bodies from their
+  // CP932 texts (the records need no UTF-8 copies of them).
+  virtual bool ConvertsTexts() const { return false; }
   // Writes bytes made by Format, in record order.
   virtual void WriteFormatted(std::string_view bytes) { (void)bytes; }
-  // Takes one record: Format and WriteFormatted for a text format.
-  virtual void Write(const ExportRecord& record);
+  // Takes one record: Format and WriteFormatted for a text format. Returns
+  // the characters Format wrote as U+FFFD.
+  virtual uint64_t Write(const ExportRecord& record);
   virtual void Commit() = 0;
 
  private:

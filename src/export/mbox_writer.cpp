@@ -40,7 +40,8 @@ class MboxWriter : public ExportWriter {
     }
   }
 
-  bool Format(const ExportRecord& r, std::string& out) const override {
+  bool Format(const ExportRecord& r, std::string& out, uint64_t& replaced) const override {
+    (void)replaced;  // the record's texts come converted
     auto Field = [&out](std::string_view name, std::string_view utf8) { AppendField(out, name, utf8); };
     auto AppendBody = [&out](std::string_view body) { AppendQuotedBody(out, body); };
     const std::string& room = room_labels_[r.room_index];
