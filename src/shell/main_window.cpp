@@ -44,6 +44,7 @@
 #include "shell/reader_window.h"
 #include "shell/program_arguments.h"
 #include "shell/result_view.h"
+#include "shell/run_off_ui_thread.h"
 #include "shell/stats_charts.h"
 
 namespace fenrik {
@@ -333,7 +334,6 @@ void TForm1::BuildMenus() {
   auto* order = new QActionGroup(this);
   SyukeModeC = checkable(stats, "SyukeModeC", QStringLiteral("文字数順(&C)"), order);
   SyukeModeS = checkable(stats, "SyukeModeS", QStringLiteral("発言数順(&S)"), order);
-  SyukeModeC->setChecked(true);
   stats->addSeparator();
   OptD = checkable(stats, "OptD", QStringLiteral("日付別集計(&D)"), nullptr);
   OptM = checkable(stats, "OptM", QStringLiteral("月別集計(&M)"), nullptr);
@@ -354,13 +354,11 @@ void TForm1::BuildMenus() {
   auto* title_layout = new QActionGroup(this);
   NiftyModeN1 = checkable(titles, "NiftyModeN1", QStringLiteral("NiftyMode(&N)"), title_layout);
   BrowseModeB1 = checkable(titles, "BrowseModeB1", QStringLiteral("BrowseMode(&B)"), title_layout);
-  NiftyModeN1->setChecked(true);
   QMenu* tree = options->addMenu(QStringLiteral("ﾀｲﾄﾙﾂﾘｰ(&T)"));
   tree->menuAction()->setObjectName(QStringLiteral("T1"));
   auto* tree_layout = new QActionGroup(this);
   NiftyModeN2 = checkable(tree, "NiftyModeN2", QStringLiteral("NiftyMode(&N)"), tree_layout);
   BrowseModeB2 = checkable(tree, "BrowseModeB2", QStringLiteral("BrowseMode(&B)"), tree_layout);
-  NiftyModeN2->setChecked(true);
   options->addSeparator();
   OptMini = checkable(options, "OptMini", QStringLiteral("集計中最小化する(&M)"), nullptr);
   SetHint(OptMini, QStringLiteral("集計実行中はこのﾌｫｰﾑを最小化して隠す"));
@@ -374,6 +372,17 @@ void TForm1::BuildMenus() {
   K1->setShortcut(QKeySequence(Qt::Key_F2));
   ABOUT1 = item(help, "ABOUT1", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), QStringLiteral("バージョン情報の表示"));
 
+  // The options' items write the options; ShowOptionsInMenus ticks them.
+  connect(SyukeModeC, &QAction::triggered, this, [this] { options_.by_posts = false; });
+  connect(SyukeModeS, &QAction::triggered, this, [this] { options_.by_posts = true; });
+  connect(OptD, &QAction::triggered, this, [this](bool on) { options_.graph_day = on; });
+  connect(OptM, &QAction::triggered, this, [this](bool on) { options_.graph_month = on; });
+  connect(OptH, &QAction::triggered, this, [this](bool on) { options_.graph_hour = on; });
+  connect(OptW, &QAction::triggered, this, [this](bool on) { options_.graph_week = on; });
+  connect(NiftyModeN1, &QAction::triggered, this, [this] { options_.title_layout = TitleLayout::kNifty; });
+  connect(BrowseModeB1, &QAction::triggered, this, [this] { options_.title_layout = TitleLayout::kBrowse; });
+  connect(NiftyModeN2, &QAction::triggered, this, [this] { options_.tree_layout = TitleLayout::kNifty; });
+  connect(BrowseModeB2, &QAction::triggered, this, [this] { options_.tree_layout = TitleLayout::kBrowse; });
   connect(AirCraft971, &QAction::triggered, this, &TForm1::AirCraft971Click);
   connect(Reader1, &QAction::triggered, this, &TForm1::OpenReader);
   connect(F2, &QAction::triggered, this, &TForm1::BitBtn7Click);
@@ -402,20 +411,31 @@ void TForm1::BuildMenus() {
   connect(ABOUT1, &QAction::triggered, this, &TForm1::ABOUT1Click);
 }
 
+void TForm1::ShowOptionsInMenus() {
+  (options_.by_posts ? SyukeModeS : SyukeModeC)->setChecked(true);
+  OptD->setChecked(options_.graph_day);
+  OptM->setChecked(options_.graph_month);
+  OptH->setChecked(options_.graph_hour);
+  OptW->setChecked(options_.graph_week);
+  (options_.title_layout == TitleLayout::kNifty ? NiftyModeN1 : BrowseModeB1)->setChecked(true);
+  (options_.tree_layout == TitleLayout::kNifty ? NiftyModeN2 : BrowseModeB2)->setChecked(true);
+}
+
 // ---------------------------------------------------------------- start-up
 
 void TForm1::StartUp(const QStringList& arguments) {
   // The run-time values start empty or off.
   aircraft_folder_.clear();
-  period_ = AggregationPeriod::Defaults(Now());
-  delimiter_switch_ = false;
+  options_ = ReportOptions();
+  options_.period = AggregationPeriod::Defaults(Now());
   known_ids_ = KnownIdFile();
   SetMinimizeOptions(false, false);
 
   LoadSettings();
+  ShowOptionsInMenus();
 
-  SetKikanText(PeriodText(period_, PeriodTextForm::kStartUp));
-  TickKikan(period_.Mode);
+  SetKikanText(PeriodText(options_.period, PeriodTextForm::kStartUp));
+  TickKikan(options_.period.Mode);
   ApplyCommandLine(arguments);
   SetKind(0);
   UpdateFileCount();
@@ -428,7 +448,7 @@ void TForm1::ApplyCommandLine(const QStringList& arguments) {
   for (const QString& argument : arguments) encoded.push_back(QFile::encodeName(argument).toStdString());
   const ProgramArguments parsed = ParseProgramArguments(encoded, CommandLineContext());
   if (parsed.fixed_pitch_list) CheckListBox1->setFont(FixedListFont());
-  if (parsed.delimiter_switch) delimiter_switch_ = true;
+  if (parsed.delimiter_switch) options_.delimiter_switch = true;
   if (parsed.known_id_file) {
     known_ids_.path = *parsed.known_id_file;
     known_ids_.text = EncodeForDisplay(QFile::decodeName(QByteArray::fromStdString(known_ids_.path)));
@@ -643,11 +663,10 @@ RunContext TForm1::MakeRunContext() const {
     entry.ticked = TickedAt(i);
     run.files.push_back(std::move(entry));
   }
-  run.period = period_;
+  ApplyToRun(options_, run);
   run.now = Now();
-  run.delimiter_switch = delimiter_switch_;
   // Every core reads the files, as fenrik-cli does; the output is the same.
-  run.jobs = DefaultJobCount();
+  run.jobs = jobs_ > 0 ? jobs_ : DefaultJobCount();
   return run;
 }
 
@@ -691,7 +710,7 @@ void TForm1::OptRestClick() {
 void TForm1::KikanNClick() {
   SetKikanText(PeriodText(0, std::string(), std::string(), PeriodTextForm::kApplied));
   TickKikan(0);
-  period_.Mode = 0;
+  options_.period.Mode = 0;
 }
 
 void TForm1::AirCraft971Click() {
@@ -789,32 +808,32 @@ void TForm1::BitBtn1Click() {
     prompts_.ShowMessage(this, NoTickMessage());
     return;
   }
+  // What the run reads is taken here, on the UI thread; the report itself
+  // runs on a worker thread (RunReport).
+  const RunContext run = MakeRunContext();
+  StatsOptions stats = StatsOptionsOf(options_);
+  const TitleLayout title_layout = options_.title_layout;
+  const TitleLayout tree_layout = options_.tree_layout;
+  const KnownIdFile known_ids = known_ids_;
   // A post statistics run also shows its numbers in the chart window.
   std::optional<StatsFigures> figures;
-  RunReport([this, kind, &figures](ReportSink& sink) {
-    const RunContext run = MakeRunContext();
+  RunReport([&](ReportSink& sink) {
     switch (kind) {
       case 0: {
         StatsFigures numbers;
-        StatsOptions options;
-        options.figures = &numbers;
-        options.by_posts = SyukeModeS->isChecked();
-        options.day = OptD->isChecked();
-        options.month = OptM->isChecked();
-        options.hour = OptH->isChecked();
-        options.week = OptW->isChecked();
-        MakeMesCount(run, options, sink);
+        stats.figures = &numbers;
+        MakeMesCount(run, stats, sink);
         figures = std::move(numbers);
         break;
       }
       case 1:
-        MakeTitleList(run, NiftyModeN1->isChecked() ? TitleLayout::kNifty : TitleLayout::kBrowse, sink);
+        MakeTitleList(run, title_layout, sink);
         break;
       case 2:
-        MakeTitleTree(run, NiftyModeN2->isChecked() ? TitleLayout::kNifty : TitleLayout::kBrowse, sink);
+        MakeTitleTree(run, tree_layout, sink);
         break;
       case 3:
-        MakeDigest(run, known_ids_, sink);
+        MakeDigest(run, known_ids, sink);
         break;
       default:
         break;
@@ -885,7 +904,9 @@ void TForm1::LogOut() {
   QString check;
   QString error;
   try {
-    fenrik::LogOut(settings, Now(), delimiter_switch_, sink);
+    const DateTime now = Now();
+    const bool delimiter_switch = options_.delimiter_switch;
+    RunOffUiThread([&](ReportSink& worker) { fenrik::LogOut(settings, now, delimiter_switch, worker); }, sink);
   } catch (const InputCheckError& failure) {
     check = Decode(failure.message());
   } catch (const FenrikError& failure) {
@@ -943,8 +964,8 @@ void TForm1::RunReport(const std::function<void(ReportSink&)>& body) {
 
   QString error;
   try {
-    ViewSink sink(*this);
-    body(sink);
+    ViewSink view(*this);
+    RunOffUiThread(body, view);
   } catch (const FenrikError& failure) {
     error = Decode(failure.message());
   } catch (const std::bad_alloc&) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "reports/aggregation_period.h"
+#include "reports/report_options.h"
 #include "reports/report_sink.h"
 #include "reports/run_context.h"
 #include "shell/program_arguments.h"
@@ -70,12 +71,15 @@ class TForm1 : public QMainWindow {
   void AddCommandLineFile(const QString& path);
 
   // --- State the reports read ---
-  AggregationPeriod& Period() { return period_; }
-  const AggregationPeriod& Period() const { return period_; }
+  // The reports' options: the one value the settings file, the options
+  // window and the menus read and write; every run passes it on.
+  const ReportOptions& Options() const { return options_; }
+  AggregationPeriod& Period() { return options_.period; }
+  const AggregationPeriod& Period() const { return options_.period; }
   KnownIdFile& KnownIds() { return known_ids_; }
   const KnownIdFile& KnownIds() const { return known_ids_; }
-  bool DelimiterSwitch() const { return delimiter_switch_; }
-  void SetDelimiterSwitch(bool on) { delimiter_switch_ = on; }
+  bool DelimiterSwitch() const { return options_.delimiter_switch; }
+  void SetDelimiterSwitch(bool on) { options_.delimiter_switch = on; }
   bool MinimizeWhileRunning() const { return minimize_while_running_; }
   bool RestoreWhenDone() const { return restore_when_done_; }
   // Sets both minimise flags, their ticks and the run button's hint (the
@@ -83,8 +87,10 @@ class TForm1 : public QMainWindow {
   void SetMinimizeOptions(bool minimize, bool restore);
   QString AirCraftFolder() const { return aircraft_folder_; }
   void SetAirCraftFolder(const QString& folder) { aircraft_folder_ = folder; }
-  // The run context of a report: the list with its ticks, the period, the
-  // clock, the delimiter switch.
+  // The worker threads of a run's files: 0 (the default) for one per core.
+  void SetJobCount(int jobs) { jobs_ = jobs; }
+  // The run context of a report: the list with its ticks, the period and
+  // the delimiter switch of the options, the clock, the jobs.
   RunContext MakeRunContext() const;
   // Shows a period text (CP932) in `Kikan`.
   void SetKikanText(const std::string& cp932);
@@ -115,7 +121,8 @@ class TForm1 : public QMainWindow {
   StatsChartsWindow* ChartsWindow() const;
 
   // Wraps the call of a report with the busy state and the error box; the
-  // body gets the sink of the result view and status bar.
+  // body runs on a worker thread and gets a sink whose lines and statuses
+  // reach the result view and status bar on the UI thread, in order.
   void RunReport(const std::function<void(ReportSink&)>& body);
   // The status bar text, painted at once.
   void SetStatusText(const QString& text);
@@ -209,6 +216,9 @@ class TForm1 : public QMainWindow {
  private:
   void BuildControls();
   void BuildMenus();
+  // The menus' ticks of the ranking order, the graphs and the title layouts
+  // from options_ (their clicks write options_).
+  void ShowOptionsInMenus();
   // Start-up state: reset, (settings), period text, command line, kind 0,
   // file count.
   void StartUp(const QStringList& arguments);
@@ -241,9 +251,8 @@ class TForm1 : public QMainWindow {
   QListWidgetItem* NewEntry(const QString& path);
 
   UserPrompts& prompts_;
-  AggregationPeriod period_;
+  ReportOptions options_;
   KnownIdFile known_ids_;
-  bool delimiter_switch_ = false;
   bool minimize_while_running_ = false;
   bool restore_when_done_ = false;
   QString aircraft_folder_;
@@ -257,6 +266,7 @@ class TForm1 : public QMainWindow {
   std::string settings_path_;
   std::shared_ptr<PeriodWindowOpener> period_opener_;
   bool running_ = false;
+  int jobs_ = 0;
   TForm5* form5_ = nullptr;
   QPointer<ReaderWindow> reader_;
 };

@@ -18,6 +18,7 @@
 #include "reports/known_id_list.h"
 #include "reports/report_sink.h"
 #include "shell/main_window.h"
+#include "shell/run_off_ui_thread.h"
 #include "shell/settings.h"
 
 namespace fenrik {
@@ -87,14 +88,11 @@ void TForm1::LoadSettings() {
   for (const std::string& file : settings.log_files)
     if (IsExistingFile(file)) RestoreLogFile(FileNameText(file));
 
-  period_ = settings.period;
-  (settings.by_characters ? SyukeModeC : SyukeModeS)->setChecked(true);
-  OptD->setChecked(settings.graph_day);
-  OptM->setChecked(settings.graph_month);
-  OptH->setChecked(settings.graph_hour);
-  OptW->setChecked(settings.graph_week);
-  (settings.title_nifty ? NiftyModeN1 : BrowseModeB1)->setChecked(true);
-  (settings.tree_nifty ? NiftyModeN2 : BrowseModeB2)->setChecked(true);
+  // The options as the file holds them; the delimiter switch is the command
+  // line's.
+  const bool delimiter_switch = options_.delimiter_switch;
+  options_ = settings.options;
+  options_.delimiter_switch = delimiter_switch;
 }
 
 void TForm1::SaveSettings() {
@@ -112,14 +110,7 @@ void TForm1::SaveSettings() {
   settings.aircraft_folder = FileNameBytes(aircraft_folder_);
   const QStringList files = Files();
   for (int i = 0; i < files.size() && i < kMaxSavedLogFiles; ++i) settings.log_files.push_back(FileNameBytes(files[i]));
-  settings.period = period_;
-  settings.by_characters = SyukeModeC->isChecked();
-  settings.graph_day = OptD->isChecked();
-  settings.graph_month = OptM->isChecked();
-  settings.graph_hour = OptH->isChecked();
-  settings.graph_week = OptW->isChecked();
-  settings.title_nifty = NiftyModeN1->isChecked();
-  settings.tree_nifty = NiftyModeN2->isChecked();
+  settings.options = options_;
   try {
     fenrik::SaveSettings(settings_path_, settings);
   } catch (const FenrikError& error) {
@@ -129,9 +120,9 @@ void TForm1::SaveSettings() {
 }
 
 void TForm1::KikanDClick() {
-  if (auto chosen = ChoosePeriod(PeriodOpener(), prompts_, this, period_, 1, QDate::currentDate())) {
-    period_ = *chosen;
-    SetKikanText(PeriodText(period_, PeriodTextForm::kApplied));
+  if (auto chosen = ChoosePeriod(PeriodOpener(), prompts_, this, options_.period, 1, QDate::currentDate())) {
+    options_.period = *chosen;
+    SetKikanText(PeriodText(options_.period, PeriodTextForm::kApplied));
     TickKikan(1);
   } else if (kikan_ticked_) {
     kikan_ticked_->setChecked(true);  // the menu ticked the item already: put the tick back
@@ -139,9 +130,9 @@ void TForm1::KikanDClick() {
 }
 
 void TForm1::KikanMClick() {
-  if (auto chosen = ChoosePeriod(PeriodOpener(), prompts_, this, period_, 2, QDate::currentDate())) {
-    period_ = *chosen;
-    SetKikanText(PeriodText(period_, PeriodTextForm::kApplied));
+  if (auto chosen = ChoosePeriod(PeriodOpener(), prompts_, this, options_.period, 2, QDate::currentDate())) {
+    options_.period = *chosen;
+    SetKikanText(PeriodText(options_.period, PeriodTextForm::kApplied));
     TickKikan(2);
   } else if (kikan_ticked_) {
     kikan_ticked_->setChecked(true);
@@ -150,35 +141,34 @@ void TForm1::KikanMClick() {
 
 void TForm1::O1Click() {
   StatisticsOptions current;
-  current.by_characters = SyukeModeC->isChecked();
-  current.graph_day = OptD->isChecked();
-  current.graph_month = OptM->isChecked();
-  current.graph_hour = OptH->isChecked();
-  current.graph_week = OptW->isChecked();
+  current.reports = options_;
   current.minimize_while_running = minimize_while_running_;
   current.restore_when_done = restore_when_done_;
-  current.period = period_;
   const auto chosen = RunOptionsWindow(PeriodOpener(), prompts_, this, current, QDate::currentDate());
   if (!chosen) return;
 
   // Applied in this order: ranking order, graphs, the minimise flags (with
-  // the run button's hint), the period.
-  (chosen->by_characters ? SyukeModeC : SyukeModeS)->setChecked(true);
-  OptD->setChecked(chosen->graph_day);
-  OptM->setChecked(chosen->graph_month);
-  OptH->setChecked(chosen->graph_hour);
-  OptW->setChecked(chosen->graph_week);
+  // the run button's hint), the period; a period's pair of values is taken
+  // only for the mode chosen.
+  const ReportOptions& edited = chosen->reports;
+  options_.by_posts = edited.by_posts;
+  options_.graph_day = edited.graph_day;
+  options_.graph_month = edited.graph_month;
+  options_.graph_hour = edited.graph_hour;
+  options_.graph_week = edited.graph_week;
+  ShowOptionsInMenus();
   SetMinimizeOptions(chosen->minimize_while_running, chosen->restore_when_done);
-  period_.Mode = chosen->period.Mode;
-  if (period_.Mode == 1) {
-    period_.DateFrom = chosen->period.DateFrom;
-    period_.DateTo = chosen->period.DateTo;
-  } else if (period_.Mode == 2) {
-    period_.NumFrom = chosen->period.NumFrom;
-    period_.NumTo = chosen->period.NumTo;
+  AggregationPeriod& period = options_.period;
+  period.Mode = edited.period.Mode;
+  if (period.Mode == 1) {
+    period.DateFrom = edited.period.DateFrom;
+    period.DateTo = edited.period.DateTo;
+  } else if (period.Mode == 2) {
+    period.NumFrom = edited.period.NumFrom;
+    period.NumTo = edited.period.NumTo;
   }
-  TickKikan(period_.Mode);
-  SetKikanText(PeriodText(period_, PeriodTextForm::kApplied));
+  TickKikan(period.Mode);
+  SetKikanText(PeriodText(period, PeriodTextForm::kApplied));
 }
 
 void TForm1::I1Click() {
@@ -187,8 +177,9 @@ void TForm1::I1Click() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QString error;
   try {
-    StatusSink sink(*this);
-    MakeKnownIdList(run, known_ids_, sink);
+    StatusSink view(*this);
+    const KnownIdFile known_ids = known_ids_;
+    RunOffUiThread([&](ReportSink& sink) { MakeKnownIdList(run, known_ids, sink); }, view);
   } catch (const FenrikError& failure) {
     error = FromCp932(failure.message());
   } catch (const std::exception& failure) {

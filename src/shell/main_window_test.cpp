@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -26,6 +27,7 @@
 #include "dialogs/fake_period_window_opener.h"
 #include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
+#include "logmodel/ordered_jobs.h"
 #include "dialogs/processing_settings_dialog.h"
 #include "shell/help_window.h"
 #include "shell/main_window.h"
@@ -618,6 +620,47 @@ class MainWindowTest : public QObject {
 
     QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join(QLatin1Char('\n'))));
     QCOMPARE(QByteArray::fromStdString(form.Editor1->Lines().SaveText()), expected);
+  }
+
+  // With FENRIK_WINDOW_BENCH_ROOMS naming a folder of logs: the window's post
+  // statistics and title tree over all of them, with one job and with the
+  // default, best of FENRIK_WINDOW_BENCH_REPEAT runs (5) each; the two
+  // outputs must be the same.
+  void windowRunSpeed() {
+    const QString folder = qEnvironmentVariable("FENRIK_WINDOW_BENCH_ROOMS");
+    if (folder.isEmpty()) QSKIP("FENRIK_WINDOW_BENCH_ROOMS not set");
+    const int repeat = qEnvironmentVariableIsSet("FENRIK_WINDOW_BENCH_REPEAT")
+                           ? qEnvironmentVariableIntValue("FENRIK_WINDOW_BENCH_REPEAT")
+                           : 5;
+    const QDir rooms(folder);
+    TForm1& form = *form_;
+    for (const QString& name : rooms.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name))
+      form.AddLogFile(rooms.filePath(name));
+    QVERIFY(form.FileCount() > 1);
+    form.Button2Click();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const int cores = DefaultJobCount();
+    for (const auto& [kind, name] : {std::pair{0, "post statistics"}, std::pair{2, "title tree"}}) {
+      form.SetKind(kind);
+      double best[2] = {1e300, 1e300};
+      std::string output[2];
+      for (int round = 0; round < repeat; ++round) {
+        for (int which = 0; which < 2; ++which) {
+          form.SetJobCount(which == 0 ? 1 : 0);
+          QElapsedTimer timer;
+          timer.start();
+          form.BitBtn1Click();
+          best[which] = std::min(best[which], timer.nsecsElapsed() / 1e9);
+          output[which] = form.Editor1->Lines().SaveText();
+        }
+      }
+      QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join(QLatin1Char('\n'))));
+      QVERIFY(output[0] == output[1]);
+      qInfo("window %s, %d files: 1 job %.3f s, %d jobs %.3f s, %.2fx", name, form.FileCount(), best[0], cores,
+            best[1], best[0] / best[1]);
+    }
+    form.SetJobCount(0);
   }
 };
 
