@@ -1,30 +1,36 @@
-// The main window's settings file, its period and options commands and the
-// known-ID command.
+// The main window's settings glue: start-up (settings file, command line),
+// FENRIK.INI read into and written from the window's state, the period
+// commands, the options window and the minimise options. The reports'
+// options are one value, options_; the menus only show it.
+#include "shell/main_window.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDate>
-#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
 #include <QScreen>
 #include <cstdlib>
 
+#include "components/japanese_desktop.h"
 #include "components/user_prompts.h"
 #include "dialogs/options_dialog.h"
 #include "dialogs/period_dialog.h"
-#include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
-#include "reports/known_id_list.h"
-#include "reports/report_sink.h"
-#include "shell/main_window.h"
-#include "shell/run_off_ui_thread.h"
+#include "shell/main_window_parts.h"
+#include "shell/program_arguments.h"
 #include "shell/settings.h"
 
 namespace fenrik {
 namespace {
 
-QString FromCp932(std::string_view cp932) { return QString::fromStdU16String(Cp932ToUtf16(cp932)); }
+using window_parts::Decode;
+using window_parts::EncodeForDisplay;
+using window_parts::Now;
 
 std::string FileNameBytes(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
@@ -35,19 +41,45 @@ DateTime Today() {
   return DateTime::FromParts(today.year(), today.month(), today.day()).value_or(DateTime());
 }
 
-// The known-ID command writes nothing to the result view: only its status
-// texts reach the window.
-class StatusSink : public ReportSink {
- public:
-  explicit StatusSink(TForm1& form) : form_(form) {}
-  void AppendLine(std::string_view) override {}
-  void SetStatus(std::string_view text) override { form_.SetStatusText(FromCp932(text)); }
-
- private:
-  TForm1& form_;
-};
+QFont FixedListFont() {
+  return PickFont({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic")});
+}
 
 }  // namespace
+
+void TForm1::StartUp(const QStringList& arguments) {
+  // The run-time values start empty or off.
+  aircraft_folder_.clear();
+  options_ = ReportOptions();
+  options_.period = AggregationPeriod::Defaults(Now());
+  known_ids_ = KnownIdFile();
+  SetMinimizeOptions(false, false);
+
+  LoadSettings();
+  ShowOptionsInMenus();
+
+  SetKikanText(PeriodText(options_.period, PeriodTextForm::kStartUp));
+  TickKikan(options_.period.Mode);
+  ApplyCommandLine(arguments);
+  SetKind(0);
+  UpdateFileCount();
+}
+
+// LoadSettings and SaveSettings: main_window_settings.cpp.
+
+void TForm1::ApplyCommandLine(const QStringList& arguments) {
+  std::vector<std::string> encoded;
+  for (const QString& argument : arguments) encoded.push_back(QFile::encodeName(argument).toStdString());
+  const ProgramArguments parsed = ParseProgramArguments(encoded, CommandLineContext());
+  if (parsed.fixed_pitch_list) CheckListBox1->setFont(FixedListFont());
+  if (parsed.delimiter_switch) options_.delimiter_switch = true;
+  if (parsed.known_id_file) {
+    known_ids_.path = *parsed.known_id_file;
+    known_ids_.text = EncodeForDisplay(QFile::decodeName(QByteArray::fromStdString(known_ids_.path)));
+    if (parsed.known_id_enabled) known_ids_.enabled = true;
+  }
+  for (const std::string& file : parsed.log_files) AddLogFile(QFile::decodeName(QByteArray::fromStdString(file)));
+}
 
 PeriodWindowOpener& TForm1::PeriodOpener() {
   if (!period_opener_) period_opener_ = std::make_shared<ModalPeriodWindowOpener>(prompts_);
@@ -63,7 +95,7 @@ void TForm1::LoadSettings() {
   } catch (const FenrikError& error) {
     // Unreadable: the defaults, and the file is left alone at exit.
     settings = ReadSettings(IniFile(), Today());
-    prompts_.ShowError(this, FromCp932(error.message()));
+    prompts_.ShowError(this, Decode(error.message()));
   }
 
   // Size (never below the designed one, never beyond the screen), then the
@@ -114,12 +146,27 @@ void TForm1::SaveSettings() {
   try {
     fenrik::SaveSettings(settings_path_, settings);
   } catch (const FenrikError& error) {
-    qWarning("%s", qPrintable(FromCp932(error.message())));
-    prompts_.ShowError(this, FromCp932(error.message()));
+    qWarning("%s", qPrintable(Decode(error.message())));
+    prompts_.ShowError(this, Decode(error.message()));
   }
 }
 
-void TForm1::KikanDClick() {
+void TForm1::SetKikanText(const std::string& cp932) { Kikan->setText(Decode(cp932)); }
+
+void TForm1::TickKikan(int mode) {
+  QAction* item = mode == 0 ? KikanN : mode == 1 ? KikanD : mode == 2 ? KikanM : nullptr;
+  if (item == nullptr) return;
+  item->setChecked(true);
+  kikan_ticked_ = item;
+}
+
+void TForm1::ClearPeriod() {
+  SetKikanText(PeriodText(0, std::string(), std::string(), PeriodTextForm::kApplied));
+  TickKikan(0);
+  options_.period.Mode = 0;
+}
+
+void TForm1::ChoosePeriodByDate() {
   if (auto chosen = ChoosePeriod(PeriodOpener(), prompts_, this, options_.period, 1, QDate::currentDate())) {
     options_.period = *chosen;
     SetKikanText(PeriodText(options_.period, PeriodTextForm::kApplied));
@@ -129,7 +176,7 @@ void TForm1::KikanDClick() {
   }
 }
 
-void TForm1::KikanMClick() {
+void TForm1::ChoosePeriodByNumber() {
   if (auto chosen = ChoosePeriod(PeriodOpener(), prompts_, this, options_.period, 2, QDate::currentDate())) {
     options_.period = *chosen;
     SetKikanText(PeriodText(options_.period, PeriodTextForm::kApplied));
@@ -139,7 +186,7 @@ void TForm1::KikanMClick() {
   }
 }
 
-void TForm1::O1Click() {
+void TForm1::OpenOptionsWindow() {
   StatisticsOptions current;
   current.reports = options_;
   current.minimize_while_running = minimize_while_running_;
@@ -171,22 +218,28 @@ void TForm1::O1Click() {
   SetKikanText(PeriodText(period, PeriodTextForm::kApplied));
 }
 
-void TForm1::I1Click() {
-  if (known_ids_.path.empty()) return;
-  const RunContext run = MakeRunContext();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  QString error;
-  try {
-    StatusSink view(*this);
-    const KnownIdFile known_ids = known_ids_;
-    RunOffUiThread([&](ReportSink& sink) { MakeKnownIdList(run, known_ids, sink); }, view);
-  } catch (const FenrikError& failure) {
-    error = FromCp932(failure.message());
-  } catch (const std::exception& failure) {
-    error = QString::fromUtf8(failure.what());
+void TForm1::SetMinimizeOptions(bool minimize, bool restore) {
+  minimize_while_running_ = minimize;
+  restore_when_done_ = minimize && restore;
+  OptMini->setChecked(minimize_while_running_);
+  OptRest->setChecked(restore_when_done_);
+  SetRunHint();
+}
+
+void TForm1::ToggleMinimizeWhileRunning() {
+  // The menu has flipped the tick already.
+  minimize_while_running_ = OptMini->isChecked();
+  if (!minimize_while_running_) {
+    OptRest->setChecked(false);
+    restore_when_done_ = false;
   }
-  QApplication::restoreOverrideCursor();
-  if (!error.isNull()) prompts_.ShowError(this, error);
+  SetRunHint();
+}
+
+void TForm1::ToggleRestoreWhenDone() {
+  // The tick flips only while minimising is on; the menu has flipped it already.
+  if (!OptMini->isChecked()) OptRest->setChecked(!OptRest->isChecked());
+  restore_when_done_ = OptRest->isChecked();
 }
 
 }  // namespace fenrik
