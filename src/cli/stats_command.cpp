@@ -2,6 +2,7 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "reports/post_stats.h"
+#include "reports/report_options.h"
 
 namespace fenrik::cli {
 
@@ -10,7 +11,9 @@ int RunStats(const Args& args) {
       WithOptions(CommonOptionSpecs(), {{"--order", "", true}, {"--graphs", "", true}});
   CommandLine line(args, specs);
   OutputOptions output = ReadOutputOptions(line);
-  StatsOptions options;
+  // The reports' options as the window keeps them: order and graphs here,
+  // the period and the delimiter switch in the run context.
+  ReportOptions options;
   if (const std::string* order = line.Last("--order")) {
     if (*order == "posts")
       options.by_posts = true;
@@ -20,16 +23,16 @@ int RunStats(const Args& args) {
   if (const std::string* graphs = line.Last("--graphs")) {
     for (char letter : *graphs) {
       switch (letter) {
-        case 'd': options.day = true; break;
-        case 'm': options.month = true; break;
-        case 'h': options.hour = true; break;
-        case 'w': options.week = true; break;
+        case 'd': options.graph_day = true; break;
+        case 'm': options.graph_month = true; break;
+        case 'h': options.graph_hour = true; break;
+        case 'w': options.graph_week = true; break;
         default: throw UsageError("--graphs takes any of the letters d m h w");
       }
     }
   }
   const RunContext run = ReadRunContext(line, output);
-  return RunWithSink(output, [&](ConsoleSink& sink) { MakeMesCount(run, options, sink); });
+  return RunWithSink(output, [&](ConsoleSink& sink) { MakeMesCount(run, StatsOptionsOf(options), sink); });
 }
 
 }  // namespace fenrik::cli

@@ -124,18 +124,18 @@ TForm4::TForm4(PeriodWindowOpener& opener, UserPrompts& prompts, QWidget* main_w
 
 void TForm4::FormCreate(const StatisticsOptions& applied) {
   applied_ = applied;
-  RadioGroup1Items->button(applied.by_characters ? 0 : 1)->setChecked(true);
+  RadioGroup1Items->button(applied.reports.by_posts ? 1 : 0)->setChecked(true);
   // A stored mode other than 0, 1 or 2 acts as none.
-  const int mode = applied.period.Mode;
+  const int mode = applied.reports.period.Mode;
   SelectPeriodItem(mode >= 0 && mode <= 2 ? mode : 0);
-  CheckBox1->setChecked(applied.graph_day);
-  CheckBox2->setChecked(applied.graph_month);
-  CheckBox3->setChecked(applied.graph_hour);
-  CheckBox4->setChecked(applied.graph_week);
-  DateFrom = applied.period.DateFrom;
-  DateTo = applied.period.DateTo;
-  NumFrom = applied.period.NumFrom;
-  NumTo = applied.period.NumTo;
+  CheckBox1->setChecked(applied.reports.graph_day);
+  CheckBox2->setChecked(applied.reports.graph_month);
+  CheckBox3->setChecked(applied.reports.graph_hour);
+  CheckBox4->setChecked(applied.reports.graph_week);
+  DateFrom = applied.reports.period.DateFrom;
+  DateTo = applied.reports.period.DateTo;
+  NumFrom = applied.reports.period.NumFrom;
+  NumTo = applied.reports.period.NumTo;
   CheckBox5->setChecked(applied.minimize_while_running);
   CheckBox6->setChecked(applied.restore_when_done);
   CheckBox6->setEnabled(applied.minimize_while_running);
@@ -175,7 +175,7 @@ void TForm4::SelectPeriodItem(int index) {
 
 bool TForm4::AskPeriodPair(int item) {
   const bool date_mode = item == 1;
-  auto range = AskPeriod(opener_, prompts_, main_window_, applied_.period, date_mode, false, today_);
+  auto range = AskPeriod(opener_, prompts_, main_window_, applied_.reports.period, date_mode, false, today_);
   if (!range) {
     SelectPeriodItem(0);
     StaticText1->setText(PeriodCaption(0, {}, {}, PeriodTextForm::kOptionsReturned));
@@ -211,21 +211,21 @@ void TForm4::BitBtn4Click() {
 
 StatisticsOptions TForm4::Applied() const {
   StatisticsOptions options = applied_;
-  options.by_characters = RadioGroup1Items->checkedId() == 0;
-  options.graph_day = CheckBox1->isChecked();
-  options.graph_month = CheckBox2->isChecked();
-  options.graph_hour = CheckBox3->isChecked();
-  options.graph_week = CheckBox4->isChecked();
+  options.reports.by_posts = RadioGroup1Items->checkedId() != 0;
+  options.reports.graph_day = CheckBox1->isChecked();
+  options.reports.graph_month = CheckBox2->isChecked();
+  options.reports.graph_hour = CheckBox3->isChecked();
+  options.reports.graph_week = CheckBox4->isChecked();
   options.minimize_while_running = CheckBox5->isChecked();
   options.restore_when_done = CheckBox6->isChecked();
   const int item = PeriodItem();
-  options.period.Mode = item;
+  options.reports.period.Mode = item;
   if (item == 1) {
-    options.period.DateFrom = DateFrom;
-    options.period.DateTo = DateTo;
+    options.reports.period.DateFrom = DateFrom;
+    options.reports.period.DateTo = DateTo;
   } else if (item == 2) {
-    options.period.NumFrom = NumFrom;
-    options.period.NumTo = NumTo;
+    options.reports.period.NumFrom = NumFrom;
+    options.reports.period.NumTo = NumTo;
   }
   return options;
 }

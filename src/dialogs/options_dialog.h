@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "reports/aggregation_period.h"
+#include "reports/report_options.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -22,16 +22,13 @@ namespace fenrik {
 class PeriodWindowOpener;
 class UserPrompts;
 
-// The post statistics options as the main window's menu holds them.
+// What the options window edits: of the reports' options the ranking order,
+// the four graphs and the period (the rest is handed back as it came), and
+// the main window's two minimising flags.
 struct StatisticsOptions {
-  bool by_characters = true;  // SyukeModeC ticked (else SyukeModeS)
-  bool graph_day = false;     // OptD
-  bool graph_month = false;   // OptM
-  bool graph_hour = false;    // OptH
-  bool graph_week = false;    // OptW
+  ReportOptions reports;
   bool minimize_while_running = false;  // OptMini
   bool restore_when_done = false;       // OptRest
-  AggregationPeriod period;
 };
 
 class TForm4 : public QDialog {

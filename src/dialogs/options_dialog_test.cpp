@@ -27,7 +27,7 @@ const QDate kToday(2026, 12, 12);
 
 StatisticsOptions Applied(int mode = 0) {
   StatisticsOptions options;
-  options.period = AggregationPeriod{mode, "1987/04/01", "1999/03/31", "00001", "65000"};
+  options.reports.period = AggregationPeriod{mode, "1987/04/01", "1999/03/31", "00001", "65000"};
   return options;
 }
 
@@ -69,8 +69,8 @@ class OptionsDialogTest : public QObject {
 
   void OpensWithTheAppliedValues() {
     StatisticsOptions applied = Applied(2);
-    applied.by_characters = false;
-    applied.graph_month = applied.graph_week = true;
+    applied.reports.by_posts = true;
+    applied.reports.graph_month = applied.reports.graph_week = true;
     applied.minimize_while_running = applied.restore_when_done = true;
     Fixture f(applied);
     QCOMPARE(f.window.RadioGroup1Items->checkedId(), 1);
@@ -150,36 +150,36 @@ class OptionsDialogTest : public QObject {
     f.window.CheckBox5->click();
     f.window.CheckBox6->click();
     StatisticsOptions result = f.window.Applied();
-    QCOMPARE(result.period.Mode, 2);
-    QCOMPARE(result.period.NumFrom, std::string("00010"));
-    QCOMPARE(result.period.NumTo, std::string("00020"));
-    QCOMPARE(result.period.DateFrom, std::string("1987/04/01"));  // dates chosen on the way are not applied
-    QVERIFY(!result.by_characters && result.graph_day && !result.graph_month);
+    QCOMPARE(result.reports.period.Mode, 2);
+    QCOMPARE(result.reports.period.NumFrom, std::string("00010"));
+    QCOMPARE(result.reports.period.NumTo, std::string("00020"));
+    QCOMPARE(result.reports.period.DateFrom, std::string("1987/04/01"));  // dates chosen on the way are not applied
+    QVERIFY(result.reports.by_posts && result.reports.graph_day && !result.reports.graph_month);
     QVERIFY(result.minimize_while_running && result.restore_when_done);
   }
 
   void NoneKeepsBothStoredRanges() {
     StatisticsOptions applied = Applied(1);
-    applied.period.NumFrom = "00100";
+    applied.reports.period.NumFrom = "00100";
     Fixture f(applied);
     f.PeriodItem(0)->click();
     QCOMPARE(f.Text(), QStringLiteral("(なし)"));
     StatisticsOptions result = f.window.Applied();
-    QCOMPARE(result.period.Mode, 0);
-    QCOMPARE(result.period.DateFrom, std::string("1987/04/01"));
-    QCOMPARE(result.period.DateTo, std::string("1999/03/31"));
-    QCOMPARE(result.period.NumFrom, std::string("00100"));
+    QCOMPARE(result.reports.period.Mode, 0);
+    QCOMPARE(result.reports.period.DateFrom, std::string("1987/04/01"));
+    QCOMPARE(result.reports.period.DateTo, std::string("1999/03/31"));
+    QCOMPARE(result.reports.period.NumFrom, std::string("00100"));
   }
 
   void AMalformedStoredValueShowsTheMessageAndAsksNothing() {
     StatisticsOptions applied = Applied(0);
-    applied.period.DateTo = "1999/13/01";
+    applied.reports.period.DateTo = "1999/13/01";
     Fixture f(applied);
     f.window.BitBtn3->click();
     QVERIFY(f.opener.opened.isEmpty());
     QCOMPARE(f.prompts.errors, QStringList{QStringLiteral("'1999/13/01' は日付ではありません")});
     QCOMPARE(f.window.RadioGroup2Items->checkedId(), 0);
-    QCOMPARE(f.window.Applied().period.DateTo, std::string("1999/13/01"));
+    QCOMPARE(f.window.Applied().reports.period.DateTo, std::string("1999/13/01"));
   }
 
   void RunOptionsWindowReturnsOnOkOnly() {
@@ -201,7 +201,7 @@ class OptionsDialogTest : public QObject {
       window->BitBtn1->click();
     });
     auto result = fenrik::RunOptionsWindow(opener, prompts, &main, Applied(), kToday);
-    QVERIFY(result && result->graph_month);
+    QVERIFY(result && result->reports.graph_month);
     QCOMPARE(fenrik::RunButtonHint(true), QStringLiteral("集計を実行します(実行中は最小化する)"));
     QCOMPARE(fenrik::RunButtonHint(false), QStringLiteral("集計を実行します(実行中最小化しない)"));
   }

@@ -1,6 +1,13 @@
 #pragma once
 // TForm1, the main window: the log file list, the kind of work, the run
 // dispatcher, the result view, the menus and the state the reports read.
+// Its code is split by what changes together: main_window.cpp (the window,
+// its titles, the result view, help, closing), main_window_layout.cpp
+// (controls and menus), main_window_file_list.cpp (CheckListBox1 and its
+// commands), main_window_runner.cpp (busy state, dispatch, the runs),
+// main_window_settings.cpp (FENRIK.INI, options, period, command line) and
+// main_window_reader.cpp (the reader window). Controls keep their system
+// names as objectName; members and slots are named for what they do.
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -10,6 +17,7 @@
 #include <string>
 
 #include "reports/aggregation_period.h"
+#include "reports/report_options.h"
 #include "reports/report_sink.h"
 #include "reports/run_context.h"
 #include "shell/program_arguments.h"
@@ -70,12 +78,15 @@ class TForm1 : public QMainWindow {
   void AddCommandLineFile(const QString& path);
 
   // --- State the reports read ---
-  AggregationPeriod& Period() { return period_; }
-  const AggregationPeriod& Period() const { return period_; }
+  // The reports' options: the one value the settings file, the options
+  // window and the menus read and write; every run passes it on.
+  const ReportOptions& Options() const { return options_; }
+  AggregationPeriod& Period() { return options_.period; }
+  const AggregationPeriod& Period() const { return options_.period; }
   KnownIdFile& KnownIds() { return known_ids_; }
   const KnownIdFile& KnownIds() const { return known_ids_; }
-  bool DelimiterSwitch() const { return delimiter_switch_; }
-  void SetDelimiterSwitch(bool on) { delimiter_switch_ = on; }
+  bool DelimiterSwitch() const { return options_.delimiter_switch; }
+  void SetDelimiterSwitch(bool on) { options_.delimiter_switch = on; }
   bool MinimizeWhileRunning() const { return minimize_while_running_; }
   bool RestoreWhenDone() const { return restore_when_done_; }
   // Sets both minimise flags, their ticks and the run button's hint (the
@@ -83,8 +94,10 @@ class TForm1 : public QMainWindow {
   void SetMinimizeOptions(bool minimize, bool restore);
   QString AirCraftFolder() const { return aircraft_folder_; }
   void SetAirCraftFolder(const QString& folder) { aircraft_folder_ = folder; }
-  // The run context of a report: the list with its ticks, the period, the
-  // clock, the delimiter switch.
+  // The worker threads of a run's files: 0 (the default) for one per core.
+  void SetJobCount(int jobs) { jobs_ = jobs; }
+  // The run context of a report: the list with its ticks, the period and
+  // the delimiter switch of the options, the clock, the jobs.
   RunContext MakeRunContext() const;
   // Shows a period text (CP932) in `Kikan`.
   void SetKikanText(const std::string& cp932);
@@ -115,7 +128,8 @@ class TForm1 : public QMainWindow {
   StatsChartsWindow* ChartsWindow() const;
 
   // Wraps the call of a report with the busy state and the error box; the
-  // body gets the sink of the result view and status bar.
+  // body runs on a worker thread and gets a sink whose lines and statuses
+  // reach the result view and status bar on the UI thread, in order.
   void RunReport(const std::function<void(ReportSink&)>& body);
   // The status bar text, painted at once.
   void SetStatusText(const QString& text);
@@ -153,49 +167,47 @@ class TForm1 : public QMainWindow {
   QAction* Reader1 = nullptr;  // ログを読む (Ctrl+R)
 
  public slots:
-  // Run dispatcher and the run menu items.
-  void BitBtn1Click();
-  void G1Click();
-  void N10Click();
-  void T2Click();
-  void D1Click();
-  void P1Click();
-  // Known-ID list command.
-  void I1Click();
-  // Minimise options.
-  void OptMiniClick();
-  void OptRestClick();
-  // Edit-mode toggle and Save.
-  void BitBtn4Click();
-  void BitBtn2Click();
-  // Period commands and the options window.
-  void KikanNClick();
-  void KikanDClick();
-  void KikanMClick();
-  void O1Click();
-  // The AirCraft 97 forum folder picker.
-  void AirCraft971Click();
-  // Help and version.
-  void Help2Click();
-  void K1Click();
-  void ABOUT1Click();
-  // Closing.
-  void Exit1Click();
-  // File list commands.
-  void Button1Click();  // untick the selected entry
-  void Button2Click();  // tick every entry
-  void Button3Click();  // untick every entry
-  void Button4Click();  // remove the selected entry
-  void Button5Click();  // sort
-  void Button6Click();  // remove every entry
-  void BitBtn7Click();  // add by file dialog
+  // --- Runs (main_window_runner.cpp) ---
+  // The run command (BitBtn1, G1's kind): the chosen kind over the ticked logs.
+  void RunSelectedReport();
+  // The run menu's items: choose the kind, then run it.
+  void RunPostStatistics();  // G1
+  void RunTitleList();       // N10
+  void RunTitleTree();       // T2
+  void RunDigest();          // D1
+  void ProcessLogs();        // P1
+  void RunKnownIdList();     // I1
+  // --- Options, period, minimise flags (main_window_settings.cpp) ---
+  void ToggleMinimizeWhileRunning();  // OptMini
+  void ToggleRestoreWhenDone();       // OptRest
+  void ClearPeriod();                 // KikanN
+  void ChoosePeriodByDate();          // KikanD
+  void ChoosePeriodByNumber();        // KikanM
+  void OpenOptionsWindow();           // O1, BitBtn6, a click on Kikan
+  // --- The result view, help, closing (main_window.cpp) ---
+  void ToggleEditMode();    // BitBtn4
+  void SaveResult();        // BitBtn2, S1
+  void ShowHelpContents();  // Help2
+  void ShowHelpIndex();     // K1
+  void ShowAboutBox();      // ABOUT1
+  void Exit();              // BitBtn3, Exit1
+  // --- The file list (main_window_file_list.cpp) ---
+  void UntickSelectedFile();     // Button1, Cancel1
+  void TickAllFiles();           // Button2, SelectAll1
+  void UntickAllFiles();         // Button3, ClearAll1
+  void RemoveSelectedFile();     // Button4, Delete1, the Delete key
+  void SortFiles();              // Button5, Sort1
+  void RemoveAllFiles();         // Button6, DeleteAll1
+  void AddFileByDialog();        // BitBtn7, F2
+  void AddFromAirCraftFolder();  // BitBtn5, AirCraft971
+  // --- The reader (main_window_reader.cpp) ---
   // The reader window over the ticked logs (opened once, then raised).
   void OpenReader();
   // The reader at the message a line of the result view names (a title
   // list, title tree or digest row); false when the line names none.
   bool OpenReaderAtLine(int line);
   ReaderWindow* Reader() const;
-  // Files handed over by a second start.
+  // Files handed over by a second start (main_window_file_list.cpp).
   void AcceptHandedOverFiles(const QStringList& files);
 
  protected:
@@ -207,8 +219,13 @@ class TForm1 : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // --- Layout (main_window_layout.cpp) ---
   void BuildControls();
   void BuildMenus();
+  // The menus' ticks of the ranking order, the graphs and the title layouts
+  // from options_ (their clicks write options_).
+  void ShowOptionsInMenus();
+  // --- Settings glue (main_window_settings.cpp) ---
   // Start-up state: reset, (settings), period text, command line, kind 0,
   // file count.
   void StartUp(const QStringList& arguments);
@@ -220,30 +237,32 @@ class TForm1 : public QMainWindow {
   // tests a log file of the command line passes.
   ArgumentContext CommandLineContext() const;
   PeriodWindowOpener& PeriodOpener();
+  // --- Runs (main_window_runner.cpp) ---
   // The kind-4 branch of the dispatcher: the log processing window.
   void RunLogProcessing();
-  // LogOut with the settings of the processing window and its own busy
-  // indication, which starts only once the run is past its checks.
-  void LogOut();
+  // The log processing with the settings of the processing window and its
+  // own busy indication, which starts only once the run is past its checks.
+  void ProcessLogsWith();
   // The busy state of a run: minimised with `title` as the application
   // title, or the hourglass; leaving it sounds, restores or shows "done".
   void EnterBusyState(const QString& title);
   void LeaveBusyState();
-  // FormPaint: puts the default application title back.
-  void FormPaint();
+  // Puts the default application title (and the caption) back.
+  void PutDefaultTitlesBack();
+  // --- The file list (main_window_file_list.cpp) ---
   int SelectedIndex() const;
   void OpenSelected();
-  void FileDrop1FileDrop(TFileDrop* sender, int num, const QStringList& files, int x, int y);
-  void SetRunHint();
+  void AddDroppedFiles(TFileDrop* sender, int num, const QStringList& files, int x, int y);
   void RemoveAt(int index);
   // The selected entry's path as it stands in the list.
   QString Folded(const QString& path) const;
   QListWidgetItem* NewEntry(const QString& path);
+  // The run button's hint for the minimise flag (main_window_layout.cpp).
+  void SetRunHint();
 
   UserPrompts& prompts_;
-  AggregationPeriod period_;
+  ReportOptions options_;
   KnownIdFile known_ids_;
-  bool delimiter_switch_ = false;
   bool minimize_while_running_ = false;
   bool restore_when_done_ = false;
   QString aircraft_folder_;
@@ -257,6 +276,7 @@ class TForm1 : public QMainWindow {
   std::string settings_path_;
   std::shared_ptr<PeriodWindowOpener> period_opener_;
   bool running_ = false;
+  int jobs_ = 0;
   TForm5* form5_ = nullptr;
   QPointer<ReaderWindow> reader_;
 };

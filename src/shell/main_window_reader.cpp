@@ -30,7 +30,7 @@ void TForm1::OpenReader() {
     reader_->setAttribute(Qt::WA_DeleteOnClose, false);
     // Ticks, entries added, removed or sorted: the reader reads the new list.
     auto reload = [this] {
-      if (reader_ && reader_->isVisible()) reader_->SetLogs(TickedLogs(MakeRunContext()), delimiter_switch_);
+      if (reader_ && reader_->isVisible()) reader_->SetLogs(TickedLogs(MakeRunContext()), options_.delimiter_switch);
     };
     QAbstractItemModel* list = CheckListBox1->model();
     connect(list, &QAbstractItemModel::dataChanged, reader_, reload);
@@ -40,7 +40,7 @@ void TForm1::OpenReader() {
     connect(list, &QAbstractItemModel::layoutChanged, reader_, reload);
     connect(list, &QAbstractItemModel::modelReset, reader_, reload);
   }
-  reader_->SetLogs(TickedLogs(MakeRunContext()), delimiter_switch_);
+  reader_->SetLogs(TickedLogs(MakeRunContext()), options_.delimiter_switch);
   reader_->show();
   reader_->raise();
   reader_->activateWindow();

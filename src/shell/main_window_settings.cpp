@@ -1,29 +1,36 @@
-// The main window's settings file, its period and options commands and the
-// known-ID command.
+// The main window's settings glue: start-up (settings file, command line),
+// FENRIK.INI read into and written from the window's state, the period
+// commands, the options window and the minimise options. The reports'
+// options are one value, options_; the menus only show it.
+#include "shell/main_window.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDate>
-#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
 #include <QScreen>
 #include <cstdlib>
 
+#include "components/japanese_desktop.h"
 #include "components/user_prompts.h"
 #include "dialogs/options_dialog.h"
 #include "dialogs/period_dialog.h"
-#include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
-#include "reports/known_id_list.h"
-#include "reports/report_sink.h"
-#include "shell/main_window.h"
+#include "shell/main_window_parts.h"
+#include "shell/program_arguments.h"
 #include "shell/settings.h"
 
 namespace fenrik {
 namespace {
 
-QString FromCp932(std::string_view cp932) { return QString::fromStdU16String(Cp932ToUtf16(cp932)); }
+using window_parts::Decode;
+using window_parts::EncodeForDisplay;
+using window_parts::Now;
 
 std::string FileNameBytes(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
@@ -34,19 +41,45 @@ DateTime Today() {
   return DateTime::FromParts(today.year(), today.month(), today.day()).value_or(DateTime());
 }
 
-// The known-ID command writes nothing to the result view: only its status
-// texts reach the window.
-class StatusSink : public ReportSink {
- public:
-  explicit StatusSink(TForm1& form) : form_(form) {}
-  void AppendLine(std::string_view) override {}
-  void SetStatus(std::string_view text) override { form_.SetStatusText(FromCp932(text)); }
-
- private:
-  TForm1& form_;
-};
+QFont FixedListFont() {
+  return PickFont({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic")});
+}
 
 }  // namespace
+
+void TForm1::StartUp(const QStringList& arguments) {
+  // The run-time values start empty or off.
+  aircraft_folder_.clear();
+  options_ = ReportOptions();
+  options_.period = AggregationPeriod::Defaults(Now());
+  known_ids_ = KnownIdFile();
+  SetMinimizeOptions(false, false);
+
+  LoadSettings();
+  ShowOptionsInMenus();
+
+  SetKikanText(PeriodText(options_.period, PeriodTextForm::kStartUp));
+  TickKikan(options_.period.Mode);
+  ApplyCommandLine(arguments);
+  SetKind(0);
+  UpdateFileCount();
+}
+
+// LoadSettings and SaveSettings: main_window_settings.cpp.
+
+void TForm1::ApplyCommandLine(const QStringList& arguments) {
+  std::vector<std::string> encoded;
+  for (const QString& argument : arguments) encoded.push_back(QFile::encodeName(argument).toStdString());
+  const ProgramArguments parsed = ParseProgramArguments(encoded, CommandLineContext());
+  if (parsed.fixed_pitch_list) CheckListBox1->setFont(FixedListFont());
+  if (parsed.delimiter_switch) options_.delimiter_switch = true;
+  if (parsed.known_id_file) {
+    known_ids_.path = *parsed.known_id_file;
+    known_ids_.text = EncodeForDisplay(QFile::decodeName(QByteArray::fromStdString(known_ids_.path)));
+    if (parsed.known_id_enabled) known_ids_.enabled = true;
+  }
+  for (const std::string& file : parsed.log_files) AddLogFile(QFile::decodeName(QByteArray::fromStdString(file)));
+}
 
 PeriodWindowOpener& TForm1::PeriodOpener() {
   if (!period_opener_) period_opener_ = std::make_shared<ModalPeriodWindowOpener>(prompts_);
@@ -62,7 +95,7 @@ void TForm1::LoadSettings() {
   } catch (const FenrikError& error) {
     // Unreadable: the defaults, and the file is left alone at exit.
     settings = ReadSettings(IniFile(), Today());
-    prompts_.ShowError(this, FromCp932(error.message()));
+    prompts_.ShowError(this, Decode(error.message()));
   }
 
   // Size (never below the designed one, never beyond the screen), then the
@@ -87,14 +120,11 @@ void TForm1::LoadSettings() {
   for (const std::string& file : settings.log_files)
     if (IsExistingFile(file)) RestoreLogFile(FileNameText(file));
 
-  period_ = settings.period;
-  (settings.by_characters ? SyukeModeC : SyukeModeS)->setChecked(true);
-  OptD->setChecked(settings.graph_day);
-  OptM->setChecked(settings.graph_month);
-  OptH->setChecked(settings.graph_hour);
-  OptW->setChecked(settings.graph_week);
-  (settings.title_nifty ? NiftyModeN1 : BrowseModeB1)->setChecked(true);
-  (settings.tree_nifty ? NiftyModeN2 : BrowseModeB2)->setChecked(true);
+  // The options as the file holds them; the delimiter switch is the command
+  // line's.
+  const bool delimiter_switch = options_.delimiter_switch;
+  options_ = settings.options;
+  options_.delimiter_switch = delimiter_switch;
 }
 
 void TForm1::SaveSettings() {
@@ -112,90 +142,104 @@ void TForm1::SaveSettings() {
   settings.aircraft_folder = FileNameBytes(aircraft_folder_);
   const QStringList files = Files();
   for (int i = 0; i < files.size() && i < kMaxSavedLogFiles; ++i) settings.log_files.push_back(FileNameBytes(files[i]));
-  settings.period = period_;
-  settings.by_characters = SyukeModeC->isChecked();
-  settings.graph_day = OptD->isChecked();
-  settings.graph_month = OptM->isChecked();
-  settings.graph_hour = OptH->isChecked();
-  settings.graph_week = OptW->isChecked();
-  settings.title_nifty = NiftyModeN1->isChecked();
-  settings.tree_nifty = NiftyModeN2->isChecked();
+  settings.options = options_;
   try {
     fenrik::SaveSettings(settings_path_, settings);
   } catch (const FenrikError& error) {
-    qWarning("%s", qPrintable(FromCp932(error.message())));
-    prompts_.ShowError(this, FromCp932(error.message()));
+    qWarning("%s", qPrintable(Decode(error.message())));
+    prompts_.ShowError(this, Decode(error.message()));
   }
 }
 
-void TForm1::KikanDClick() {
-  if (auto chosen = ChoosePeriod(PeriodOpener(), prompts_, this, period_, 1, QDate::currentDate())) {
-    period_ = *chosen;
-    SetKikanText(PeriodText(period_, PeriodTextForm::kApplied));
+void TForm1::SetKikanText(const std::string& cp932) { Kikan->setText(Decode(cp932)); }
+
+void TForm1::TickKikan(int mode) {
+  QAction* item = mode == 0 ? KikanN : mode == 1 ? KikanD : mode == 2 ? KikanM : nullptr;
+  if (item == nullptr) return;
+  item->setChecked(true);
+  kikan_ticked_ = item;
+}
+
+void TForm1::ClearPeriod() {
+  SetKikanText(PeriodText(0, std::string(), std::string(), PeriodTextForm::kApplied));
+  TickKikan(0);
+  options_.period.Mode = 0;
+}
+
+void TForm1::ChoosePeriodByDate() {
+  if (auto chosen = ChoosePeriod(PeriodOpener(), prompts_, this, options_.period, 1, QDate::currentDate())) {
+    options_.period = *chosen;
+    SetKikanText(PeriodText(options_.period, PeriodTextForm::kApplied));
     TickKikan(1);
   } else if (kikan_ticked_) {
     kikan_ticked_->setChecked(true);  // the menu ticked the item already: put the tick back
   }
 }
 
-void TForm1::KikanMClick() {
-  if (auto chosen = ChoosePeriod(PeriodOpener(), prompts_, this, period_, 2, QDate::currentDate())) {
-    period_ = *chosen;
-    SetKikanText(PeriodText(period_, PeriodTextForm::kApplied));
+void TForm1::ChoosePeriodByNumber() {
+  if (auto chosen = ChoosePeriod(PeriodOpener(), prompts_, this, options_.period, 2, QDate::currentDate())) {
+    options_.period = *chosen;
+    SetKikanText(PeriodText(options_.period, PeriodTextForm::kApplied));
     TickKikan(2);
   } else if (kikan_ticked_) {
     kikan_ticked_->setChecked(true);
   }
 }
 
-void TForm1::O1Click() {
+void TForm1::OpenOptionsWindow() {
   StatisticsOptions current;
-  current.by_characters = SyukeModeC->isChecked();
-  current.graph_day = OptD->isChecked();
-  current.graph_month = OptM->isChecked();
-  current.graph_hour = OptH->isChecked();
-  current.graph_week = OptW->isChecked();
+  current.reports = options_;
   current.minimize_while_running = minimize_while_running_;
   current.restore_when_done = restore_when_done_;
-  current.period = period_;
   const auto chosen = RunOptionsWindow(PeriodOpener(), prompts_, this, current, QDate::currentDate());
   if (!chosen) return;
 
   // Applied in this order: ranking order, graphs, the minimise flags (with
-  // the run button's hint), the period.
-  (chosen->by_characters ? SyukeModeC : SyukeModeS)->setChecked(true);
-  OptD->setChecked(chosen->graph_day);
-  OptM->setChecked(chosen->graph_month);
-  OptH->setChecked(chosen->graph_hour);
-  OptW->setChecked(chosen->graph_week);
+  // the run button's hint), the period; a period's pair of values is taken
+  // only for the mode chosen.
+  const ReportOptions& edited = chosen->reports;
+  options_.by_posts = edited.by_posts;
+  options_.graph_day = edited.graph_day;
+  options_.graph_month = edited.graph_month;
+  options_.graph_hour = edited.graph_hour;
+  options_.graph_week = edited.graph_week;
+  ShowOptionsInMenus();
   SetMinimizeOptions(chosen->minimize_while_running, chosen->restore_when_done);
-  period_.Mode = chosen->period.Mode;
-  if (period_.Mode == 1) {
-    period_.DateFrom = chosen->period.DateFrom;
-    period_.DateTo = chosen->period.DateTo;
-  } else if (period_.Mode == 2) {
-    period_.NumFrom = chosen->period.NumFrom;
-    period_.NumTo = chosen->period.NumTo;
+  AggregationPeriod& period = options_.period;
+  period.Mode = edited.period.Mode;
+  if (period.Mode == 1) {
+    period.DateFrom = edited.period.DateFrom;
+    period.DateTo = edited.period.DateTo;
+  } else if (period.Mode == 2) {
+    period.NumFrom = edited.period.NumFrom;
+    period.NumTo = edited.period.NumTo;
   }
-  TickKikan(period_.Mode);
-  SetKikanText(PeriodText(period_, PeriodTextForm::kApplied));
+  TickKikan(period.Mode);
+  SetKikanText(PeriodText(period, PeriodTextForm::kApplied));
 }
 
-void TForm1::I1Click() {
-  if (known_ids_.path.empty()) return;
-  const RunContext run = MakeRunContext();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  QString error;
-  try {
-    StatusSink sink(*this);
-    MakeKnownIdList(run, known_ids_, sink);
-  } catch (const FenrikError& failure) {
-    error = FromCp932(failure.message());
-  } catch (const std::exception& failure) {
-    error = QString::fromUtf8(failure.what());
+void TForm1::SetMinimizeOptions(bool minimize, bool restore) {
+  minimize_while_running_ = minimize;
+  restore_when_done_ = minimize && restore;
+  OptMini->setChecked(minimize_while_running_);
+  OptRest->setChecked(restore_when_done_);
+  SetRunHint();
+}
+
+void TForm1::ToggleMinimizeWhileRunning() {
+  // The menu has flipped the tick already.
+  minimize_while_running_ = OptMini->isChecked();
+  if (!minimize_while_running_) {
+    OptRest->setChecked(false);
+    restore_when_done_ = false;
   }
-  QApplication::restoreOverrideCursor();
-  if (!error.isNull()) prompts_.ShowError(this, error);
+  SetRunHint();
+}
+
+void TForm1::ToggleRestoreWhenDone() {
+  // The tick flips only while minimising is on; the menu has flipped it already.
+  if (!OptMini->isChecked()) OptRest->setChecked(!OptRest->isChecked());
+  restore_when_done_ = OptRest->isChecked();
 }
 
 }  // namespace fenrik

@@ -200,7 +200,7 @@ class MainWindowSettingsTest : public QObject {
     QCOMPARE(QString::fromStdString(Saved().ReadString("ENV", "LOGFILE20", "")),
              dir_.filePath(QStringLiteral("twenty/20.log")));
     form->CheckListBox1->setCurrentRow(19);
-    form->Button4Click();
+    form->RemoveSelectedFile();
     QCOMPARE(form->FileCount(), 19);
     form->close();
     const IniFile saved = Saved();
@@ -326,7 +326,7 @@ class MainWindowSettingsTest : public QObject {
     QCOMPARE(form->FileCount(), 1);
     form->SetTicked(0, true);
     form->SetKind(0);
-    form->BitBtn1Click();
+    form->RunSelectedReport();
     QTEST(prompts_.errors.value(0), "message");
     QVERIFY(QApplication::overrideCursor() == nullptr);
   }

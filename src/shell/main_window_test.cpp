@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -26,10 +27,12 @@
 #include "dialogs/fake_period_window_opener.h"
 #include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
+#include "logmodel/ordered_jobs.h"
 #include "dialogs/processing_settings_dialog.h"
 #include "shell/help_window.h"
 #include "shell/main_window.h"
 #include "shell/result_view.h"
+#include "shell/stats_charts.h"
 
 using namespace fenrik;
 
@@ -139,7 +142,7 @@ class MainWindowTest : public QObject {
     form.Editor1->Lines().Add("earlier report");
     form.SetStatusText(QStringLiteral("earlier status"));
     form.SetKind(2);
-    form.BitBtn1Click();
+    form.RunSelectedReport();
     QCOMPARE(prompts_->beeps, 1);
     QCOMPARE(prompts_->messages, QStringList{QStringLiteral("集計対象がチェックされていません")});
     QVERIFY(prompts_->errors.isEmpty());
@@ -174,7 +177,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(form.Kind(), 4);
     form.AddLogFile(MakeFile(QStringLiteral("b.log")));
     close_when_shown();
-    form.BitBtn1Click();
+    form.RunSelectedReport();
     QCOMPARE(opened, 2);
     QCOMPARE(prompts_->beeps, 0);
     QVERIFY(prompts_->messages.isEmpty());
@@ -251,8 +254,8 @@ class MainWindowTest : public QObject {
     TForm1& form = *form_;
     const QString missing = dir_.filePath(QStringLiteral("gone.log"));
     form.AddLogFile(missing);
-    form.Button2Click();
-    form.BitBtn1Click();
+    form.TickAllFiles();
+    form.RunSelectedReport();
     QCOMPARE(prompts_->errors.size(), 1);
     QVERIFY2(prompts_->errors[0].contains(missing), qPrintable(prompts_->errors[0]));
     QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -274,7 +277,7 @@ class MainWindowTest : public QObject {
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("alpha"));
 
-    form.BitBtn4Click();
+    form.ToggleEditMode();
     QVERIFY(!view->ReadOnly());
     QCOMPARE(form.BitBtn4->text(), QStringLiteral("R.O(&O)"));
     QCOMPARE(form.BitBtn4->statusTip(), QStringLiteral("集計結果表示をRead Onlyにします"));
@@ -283,12 +286,12 @@ class MainWindowTest : public QObject {
     QCOMPARE(view->toPlainText(), QString());
     QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(view->toPlainText(), QStringLiteral("alpha"));
-    form.BitBtn4Click();
+    form.ToggleEditMode();
     QCOMPARE(form.BitBtn4->text(), QStringLiteral("EDIT(&E)"));
   }
 
   void saveWithEmptyViewShowsNoDialog() {
-    form_->BitBtn2Click();
+    form_->SaveResult();
     QVERIFY(prompts_->file_requests.isEmpty());
   }
 
@@ -300,7 +303,7 @@ class MainWindowTest : public QObject {
     for (const std::string& line : lines) form.Editor1->Lines().Add(line);
     const QString out = dir_.filePath(QStringLiteral("result.TXT"));
     prompts_->file_answers.enqueue(out);
-    form.BitBtn2Click();
+    form.SaveResult();
     QCOMPARE(prompts_->file_requests.size(), 1);
     const FileDialogRequest& request = prompts_->file_requests[0];
     QCOMPARE(request.title, QStringLiteral("結果の保存"));
@@ -314,7 +317,7 @@ class MainWindowTest : public QObject {
     QVERIFY(prompts_->errors.isEmpty());
     // The next dialog starts in the folder of the file saved last.
     prompts_->file_answers.enqueue(QString());
-    form.BitBtn2Click();
+    form.SaveResult();
     QCOMPARE(prompts_->file_requests[1].directory, dir_.path());
   }
 
@@ -322,7 +325,7 @@ class MainWindowTest : public QObject {
     TForm1& form = *form_;
     form.Editor1->Lines().Add("\xED\x40");
     form.Editor1->Lines().Add("keep");
-    form.BitBtn4Click();
+    form.ToggleEditMode();
     TEditor* view = form.Editor1;
     view->Flush();
     QTextCursor cursor(view->document()->findBlockByNumber(0));
@@ -330,7 +333,7 @@ class MainWindowTest : public QObject {
     cursor.insertText(QStringLiteral("漢"));
     const QString out = dir_.filePath(QStringLiteral("edited.txt"));
     prompts_->file_answers.enqueue(out);
-    form.BitBtn2Click();
+    form.SaveResult();
     QFile file(out);
     QVERIFY(file.open(QIODevice::ReadOnly));
     // The edited line is encoded from its text; the other keeps its bytes.
@@ -339,7 +342,7 @@ class MainWindowTest : public QObject {
 
     cursor.insertText(QString::fromUtf8("\xF0\x9F\x98\x80"));  // an emoji
     prompts_->file_answers.enqueue(out);
-    form.BitBtn2Click();
+    form.SaveResult();
     QCOMPARE(prompts_->errors.size(), 1);
     QVERIFY(prompts_->errors[0].startsWith(QStringLiteral("1 行目")));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -351,7 +354,7 @@ class MainWindowTest : public QObject {
     form.Editor1->Lines().Add("x");
     const QString out = dir_.filePath(QStringLiteral("no/such/folder/r.txt"));
     prompts_->file_answers.enqueue(out);
-    form.BitBtn2Click();
+    form.SaveResult();
     QCOMPARE(prompts_->errors, QStringList{QStringLiteral("ﾌｧｲﾙ %1 を作成できません").arg(out)});
   }
 
@@ -399,7 +402,7 @@ class MainWindowTest : public QObject {
     Drop(form.CheckListBox1, {d});
     QCOMPARE(form.FileCount(), 4);
     form.FileDrop1->SetAccept(true);
-    form.Button5Click();  // sorting rebuilds the list; drops still work
+    form.SortFiles();  // sorting rebuilds the list; drops still work
     Drop(form.CheckListBox1, {d});
     QCOMPARE(form.FileCount(), 5);
   }
@@ -427,10 +430,10 @@ class MainWindowTest : public QObject {
     TForm1& form = *form_;
     form.AddLogFile(QStringLiteral("/l/x.log"));
     form.AddLogFile(QStringLiteral("/l/y.log"));
-    form.Button2Click();
+    form.TickAllFiles();
     form.CheckListBox1->clearSelection();
-    form.Button1Click();
-    form.Button4Click();
+    form.UntickSelectedFile();
+    form.RemoveSelectedFile();
     QTest::keyClick(form.CheckListBox1, Qt::Key_Delete);
     QTest::keyClick(form.CheckListBox1, Qt::Key_Return, Qt::ShiftModifier);
     QCOMPARE(form.FileCount(), 2);
@@ -441,7 +444,7 @@ class MainWindowTest : public QObject {
   void selectedEntryCommands() {
     TForm1& form = *form_;
     for (const char* name : {"/l/x.log", "/l/y.log", "/l/z.log"}) form.AddLogFile(QString::fromLatin1(name));
-    form.Button2Click();
+    form.TickAllFiles();
     form.CheckListBox1->item(1)->setSelected(true);
     QTest::keyClick(form.CheckListBox1, Qt::Key_Return);
     QTest::keyClick(form.CheckListBox1, Qt::Key_Return, Qt::ShiftModifier | Qt::ControlModifier);
@@ -471,7 +474,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(prompts_->file_requests[0].title, QStringLiteral("ﾛｸﾞﾌｧｲﾙの選択"));
     QCOMPARE(prompts_->file_requests[0].filters.size(), 4);
     prompts_->file_answers.enqueue(QString());
-    form.BitBtn7Click();
+    form.AddFileByDialog();
     QCOMPARE(prompts_->file_requests[1].directory, dir_.path());
     QCOMPARE(form.FileCount(), 1);
   }
@@ -595,7 +598,7 @@ class MainWindowTest : public QObject {
 
     TForm1& form = *form_;
     for (const QString& log : logs) form.AddLogFile(log);
-    form.Button2Click();
+    form.TickAllFiles();
     if (alternative) {
       form.SyukeModeS->trigger();
       for (QAction* graph : {form.OptD, form.OptM, form.OptH, form.OptW}) graph->trigger();
@@ -605,7 +608,7 @@ class MainWindowTest : public QObject {
     form.SetKind(kind);
     // The digest reads the clock: both runs must see the same minute.
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm"));
-    form.BitBtn1Click();
+    form.RunSelectedReport();
     if (QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm")) != now)
       QSKIP("the clock passed a minute during the run");
 
@@ -618,6 +621,52 @@ class MainWindowTest : public QObject {
 
     QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join(QLatin1Char('\n'))));
     QCOMPARE(QByteArray::fromStdString(form.Editor1->Lines().SaveText()), expected);
+  }
+
+  // With FENRIK_WINDOW_BENCH_ROOMS naming a folder of logs: the window's post
+  // statistics and title tree over all of them, with one job and with the
+  // default, best of FENRIK_WINDOW_BENCH_REPEAT runs (5) each; the two
+  // outputs must be the same.
+  void windowRunSpeed() {
+    const QString folder = qEnvironmentVariable("FENRIK_WINDOW_BENCH_ROOMS");
+    if (folder.isEmpty()) QSKIP("FENRIK_WINDOW_BENCH_ROOMS not set");
+    const int repeat = qEnvironmentVariableIsSet("FENRIK_WINDOW_BENCH_REPEAT")
+                           ? qEnvironmentVariableIntValue("FENRIK_WINDOW_BENCH_REPEAT")
+                           : 5;
+    const QDir rooms(folder);
+    TForm1& form = *form_;
+    for (const QString& name : rooms.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name))
+      form.AddLogFile(rooms.filePath(name));
+    QVERIFY(form.FileCount() > 1);
+    form.TickAllFiles();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const int cores = DefaultJobCount();
+    for (const auto& [kind, name] : {std::pair{0, "post statistics"}, std::pair{2, "title tree"}}) {
+      form.SetKind(kind);
+      double best[2] = {1e300, 1e300};
+      std::string output[2];
+      for (int round = 0; round < repeat; ++round) {
+        for (int which = 0; which < 2; ++which) {
+          form.SetJobCount(which == 0 ? 1 : 0);
+          QElapsedTimer timer;
+          timer.start();
+          form.RunSelectedReport();
+          // The run as the user sees it: with the chart window of a post
+          // statistics run painted. What is left to paint is done before
+          // the next run starts, so that it does not count there.
+          if (StatsChartsWindow* charts = form.ChartsWindow()) charts->repaint();
+          best[which] = std::min(best[which], timer.nsecsElapsed() / 1e9);
+          QTest::qWait(300);
+          output[which] = form.Editor1->Lines().SaveText();
+        }
+      }
+      QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join(QLatin1Char('\n'))));
+      QVERIFY(output[0] == output[1]);
+      qInfo("window %s, %d files: 1 job %.3f s, %d jobs %.3f s, %.2fx", name, form.FileCount(), best[0], cores,
+            best[1], best[0] / best[1]);
+    }
+    form.SetJobCount(0);
   }
 };
 

@@ -21,6 +21,7 @@
 #include "archive/archive_search.h"
 #include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
+#include "logmodel/ordered_jobs.h"
 #include "shell/ini_file.h"
 #include "shell/reader_room_model.h"
 #include "shell/reader_thread_model.h"
@@ -221,7 +222,7 @@ void ReaderWindow::StartLoad() {
   if (loader_.joinable()) loader_.join();
   ArchiveOptions options;
   options.delimiter_switch = logs_.delimiter_switch;
-  options.jobs = std::max(1u, std::thread::hardware_concurrency());
+  options.jobs = DefaultJobCount();
   loader_ = std::jthread([this, files = logs_.files, options, generation] {
     auto archive = std::make_shared<const Archive>(OpenArchive(files, options));
     QMetaObject::invokeMethod(
@@ -458,7 +459,7 @@ void ReaderWindow::StartSearch() {
   const uint64_t generation = search_generation_;
   auto stop = std::make_shared<std::atomic<bool>>(false);
   search_stop_ = stop;
-  const int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int jobs = DefaultJobCount();
   searcher_ = std::jthread([this, archive = archive_, query, jobs, generation, stop] {
     // Results reach the list in batches, a few times a second.
     std::vector<std::pair<uint32_t, QString>> batch;

@@ -410,9 +410,9 @@ class ReaderWindowTest : public QObject {
     const QDir samples(QStringLiteral(FENRIK_SOURCE_DIR "/samples"));
     for (const QString& name : samples.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name))
       form.AddLogFile(QDir::current().relativeFilePath(samples.filePath(name)));
-    form.Button2Click();
+    form.TickAllFiles();
     // A title tree over the ticked logs; a double-click on the row of 00114.
-    form.T2Click();
+    form.RunTitleTree();
     form.Editor1->Flush();
     const QTextDocument* doc = form.Editor1->document();
     int row = -1;
@@ -438,7 +438,7 @@ class ReaderWindowTest : public QObject {
     QVERIFY(loaded.wait(20000));
     QCOMPARE(reader->CurrentArchive()->files().size(), size_t(form.FileCount() - 1));
     // A row of a statistics report opens nothing.
-    form.G1Click();
+    form.RunPostStatistics();
     form.Editor1->Flush();
     reader->close();
     QVERIFY(!form.OpenReaderAtLine(5));

@@ -25,7 +25,7 @@ void SaveAndQuit(QWidget& window, const QString& out) {
 // The reader over every listed log: a search run and the third message of
 // the first room open.
 void ShootReader(TForm1& form, const QString& out) {
-  form.Button2Click();  // tick every file
+  form.TickAllFiles();  // tick every file
   form.OpenReader();
   ReaderWindow* reader = form.Reader();
   QObject::connect(reader, &ReaderWindow::Loaded, reader, [reader] {
@@ -75,9 +75,9 @@ void ScheduleScreenshotIfAsked(TForm1& form) {
       }
       SaveAndQuit(form, out);
     });
-    form.Button2Click();  // tick every file
+    form.TickAllFiles();  // tick every file
     form.SetKind(0);
-    form.BitBtn1Click();
+    form.RunSelectedReport();
   });
 }
 

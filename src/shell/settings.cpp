@@ -19,6 +19,10 @@ std::string ReadPeriodText(const IniFile& ini, std::string_view section, std::st
   return Utf8ToCp932Lossy(value);
 }
 
+// OPT/TITLE and OPT/TREE: 0 NiftyMode, any other value BrowseMode.
+TitleLayout LayoutOf(int32_t value) { return value == 0 ? TitleLayout::kNifty : TitleLayout::kBrowse; }
+int32_t LayoutValue(TitleLayout layout) { return layout == TitleLayout::kNifty ? 0 : 1; }
+
 std::string WithSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
@@ -49,18 +53,18 @@ Settings ReadSettings(const IniFile& ini, DateTime today) {
     std::string file = ini.ReadString("ENV", LogFileKey(i), "");
     if (!file.empty()) settings.log_files.push_back(std::move(file));
   }
-  settings.period.DateFrom = ReadPeriodText(ini, "DATE", "FROM", defaults.DateFrom);
-  settings.period.DateTo = ReadPeriodText(ini, "DATE", "TO", defaults.DateTo);
-  settings.period.NumFrom = ReadPeriodText(ini, "NUM", "FROM", defaults.NumFrom);
-  settings.period.NumTo = ReadPeriodText(ini, "NUM", "TO", defaults.NumTo);
-  settings.by_characters = ini.ReadInteger("OPT", "MODE", 0) == 0;
-  settings.period.Mode = ini.ReadInteger("OPT", "Kikan", 0);
-  settings.graph_day = ini.ReadInteger("OPT", "DAY", 0) != 0;
-  settings.graph_month = ini.ReadInteger("OPT", "MONTH", 0) != 0;
-  settings.graph_hour = ini.ReadInteger("OPT", "HOUR", 0) != 0;
-  settings.graph_week = ini.ReadInteger("OPT", "WEEK", 0) != 0;
-  settings.title_nifty = ini.ReadInteger("OPT", "TITLE", 0) == 0;
-  settings.tree_nifty = ini.ReadInteger("OPT", "TREE", 0) == 0;
+  settings.options.period.DateFrom = ReadPeriodText(ini, "DATE", "FROM", defaults.DateFrom);
+  settings.options.period.DateTo = ReadPeriodText(ini, "DATE", "TO", defaults.DateTo);
+  settings.options.period.NumFrom = ReadPeriodText(ini, "NUM", "FROM", defaults.NumFrom);
+  settings.options.period.NumTo = ReadPeriodText(ini, "NUM", "TO", defaults.NumTo);
+  settings.options.by_posts = ini.ReadInteger("OPT", "MODE", 0) != 0;
+  settings.options.period.Mode = ini.ReadInteger("OPT", "Kikan", 0);
+  settings.options.graph_day = ini.ReadInteger("OPT", "DAY", 0) != 0;
+  settings.options.graph_month = ini.ReadInteger("OPT", "MONTH", 0) != 0;
+  settings.options.graph_hour = ini.ReadInteger("OPT", "HOUR", 0) != 0;
+  settings.options.graph_week = ini.ReadInteger("OPT", "WEEK", 0) != 0;
+  settings.options.title_layout = LayoutOf(ini.ReadInteger("OPT", "TITLE", 0));
+  settings.options.tree_layout = LayoutOf(ini.ReadInteger("OPT", "TREE", 0));
   return settings;
 }
 
@@ -75,18 +79,18 @@ void WriteSettings(const Settings& settings, IniFile& ini) {
     const size_t index = static_cast<size_t>(i - 1);
     ini.WriteString("ENV", LogFileKey(i), index < settings.log_files.size() ? settings.log_files[index] : "");
   }
-  ini.WriteString("DATE", "FROM", Cp932ToUtf8(settings.period.DateFrom));
-  ini.WriteString("DATE", "TO", Cp932ToUtf8(settings.period.DateTo));
-  ini.WriteString("NUM", "FROM", Cp932ToUtf8(settings.period.NumFrom));
-  ini.WriteString("NUM", "TO", Cp932ToUtf8(settings.period.NumTo));
-  ini.WriteInteger("OPT", "MODE", settings.by_characters ? 0 : 1);
-  ini.WriteInteger("OPT", "KIKAN", settings.period.Mode);
-  ini.WriteInteger("OPT", "DAY", settings.graph_day ? 1 : 0);
-  ini.WriteInteger("OPT", "MONTH", settings.graph_month ? 1 : 0);
-  ini.WriteInteger("OPT", "HOUR", settings.graph_hour ? 1 : 0);
-  ini.WriteInteger("OPT", "WEEK", settings.graph_week ? 1 : 0);
-  ini.WriteInteger("OPT", "TITLE", settings.title_nifty ? 0 : 1);
-  ini.WriteInteger("OPT", "TREE", settings.tree_nifty ? 0 : 1);
+  ini.WriteString("DATE", "FROM", Cp932ToUtf8(settings.options.period.DateFrom));
+  ini.WriteString("DATE", "TO", Cp932ToUtf8(settings.options.period.DateTo));
+  ini.WriteString("NUM", "FROM", Cp932ToUtf8(settings.options.period.NumFrom));
+  ini.WriteString("NUM", "TO", Cp932ToUtf8(settings.options.period.NumTo));
+  ini.WriteInteger("OPT", "MODE", settings.options.by_posts ? 1 : 0);
+  ini.WriteInteger("OPT", "KIKAN", settings.options.period.Mode);
+  ini.WriteInteger("OPT", "DAY", settings.options.graph_day ? 1 : 0);
+  ini.WriteInteger("OPT", "MONTH", settings.options.graph_month ? 1 : 0);
+  ini.WriteInteger("OPT", "HOUR", settings.options.graph_hour ? 1 : 0);
+  ini.WriteInteger("OPT", "WEEK", settings.options.graph_week ? 1 : 0);
+  ini.WriteInteger("OPT", "TITLE", LayoutValue(settings.options.title_layout));
+  ini.WriteInteger("OPT", "TREE", LayoutValue(settings.options.tree_layout));
 }
 
 Settings LoadSettings(const std::string& path, DateTime today) {

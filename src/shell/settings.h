@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "logmodel/date_time.h"
-#include "reports/aggregation_period.h"
+#include "reports/report_options.h"
 #include "shell/ini_file.h"
 
 namespace fenrik {
@@ -23,14 +23,12 @@ struct Settings {
   bool maximized = false;              // POS/MAXIMIZED
   std::string aircraft_folder;         // ENV/AC97 (UTF-8, as a file name)
   std::vector<std::string> log_files;  // ENV/LOGFILE01..20, the non-empty ones in key order (UTF-8)
-  AggregationPeriod period;            // OPT/KIKAN, DATE/FROM, DATE/TO, NUM/FROM, NUM/TO (CP932 texts)
-  bool by_characters = true;           // OPT/MODE 0: ranking by characters, else by posts
-  bool graph_day = false;              // OPT/DAY
-  bool graph_month = false;            // OPT/MONTH
-  bool graph_hour = false;             // OPT/HOUR
-  bool graph_week = false;             // OPT/WEEK
-  bool title_nifty = true;             // OPT/TITLE 0: NiftyMode, else BrowseMode
-  bool tree_nifty = true;              // OPT/TREE 0: NiftyMode, else BrowseMode
+  // The reports' options (all but the delimiter switch, which only the
+  // command line sets): OPT/MODE 0 ranking by characters, else by posts;
+  // OPT/DAY, MONTH, HOUR, WEEK the graphs; OPT/TITLE and OPT/TREE 0
+  // NiftyMode, else BrowseMode; the period in OPT/KIKAN, DATE/FROM, DATE/TO,
+  // NUM/FROM, NUM/TO (CP932 texts).
+  ReportOptions options;
 };
 
 // The stored window position checked against the screen: a top below the

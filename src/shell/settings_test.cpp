@@ -15,6 +15,7 @@
 using fenrik::IniFile;
 using fenrik::ReadSettings;
 using fenrik::Settings;
+using fenrik::TitleLayout;
 using fenrik::WriteSettings;
 
 namespace {
@@ -45,14 +46,15 @@ class SettingsTest : public QObject {
     QVERIFY(!settings.maximized);
     QVERIFY(settings.aircraft_folder.empty());
     QVERIFY(settings.log_files.empty());
-    QCOMPARE(settings.period.Mode, 0);
-    QCOMPARE(settings.period.DateFrom, std::string("1987/04/01"));
-    QCOMPARE(settings.period.DateTo, std::string("2026/12/12"));
-    QCOMPARE(settings.period.NumFrom, std::string("00001"));
-    QCOMPARE(settings.period.NumTo, std::string("65000"));
-    QVERIFY(settings.by_characters);
-    QVERIFY(!settings.graph_day && !settings.graph_month && !settings.graph_hour && !settings.graph_week);
-    QVERIFY(settings.title_nifty && settings.tree_nifty);
+    QCOMPARE(settings.options.period.Mode, 0);
+    QCOMPARE(settings.options.period.DateFrom, std::string("1987/04/01"));
+    QCOMPARE(settings.options.period.DateTo, std::string("2026/12/12"));
+    QCOMPARE(settings.options.period.NumFrom, std::string("00001"));
+    QCOMPARE(settings.options.period.NumTo, std::string("65000"));
+    QVERIFY(!settings.options.by_posts);
+    QVERIFY(!settings.options.graph_day && !settings.options.graph_month && !settings.options.graph_hour &&
+            !settings.options.graph_week);
+    QVERIFY(settings.options.title_layout == TitleLayout::kNifty && settings.options.tree_layout == TitleLayout::kNifty);
   }
 
   void ReadsStoredValues() {
@@ -67,20 +69,21 @@ class SettingsTest : public QObject {
     QCOMPARE(settings.left, -3);
     QCOMPARE(settings.aircraft_folder, std::string("/opt/ac97/"));
     QCOMPARE(settings.log_files, (std::vector<std::string>{"/a.log", "/b.log"}));
-    QCOMPARE(settings.period.Mode, 1);  // "KIKAN" is the key read as "Kikan"
-    QCOMPARE(settings.period.DateFrom, std::string("1987/04/01"));  // empty counts as missing
-    QCOMPARE(settings.period.DateTo, std::string("1999/03/31"));
-    QCOMPARE(settings.period.NumFrom, std::string("00001"));
-    QCOMPARE(settings.period.NumTo, std::string("00100"));
-    QVERIFY(!settings.by_characters);  // any MODE other than 0
-    QVERIFY(settings.graph_day && !settings.graph_month && !settings.graph_hour && settings.graph_week);
-    QVERIFY(!settings.title_nifty && settings.tree_nifty);
+    QCOMPARE(settings.options.period.Mode, 1);  // "KIKAN" is the key read as "Kikan"
+    QCOMPARE(settings.options.period.DateFrom, std::string("1987/04/01"));  // empty counts as missing
+    QCOMPARE(settings.options.period.DateTo, std::string("1999/03/31"));
+    QCOMPARE(settings.options.period.NumFrom, std::string("00001"));
+    QCOMPARE(settings.options.period.NumTo, std::string("00100"));
+    QVERIFY(settings.options.by_posts);  // any MODE other than 0
+    QVERIFY(settings.options.graph_day && !settings.options.graph_month && !settings.options.graph_hour &&
+            settings.options.graph_week);
+    QVERIFY(settings.options.title_layout == TitleLayout::kBrowse && settings.options.tree_layout == TitleLayout::kNifty);
   }
 
   void MalformedPeriodValuesAreKeptForTheirUsersToReport() {
     Settings settings = ReadSettings(IniFile("[DATE]\nFROM=abc\n[NUM]\nTO=1x\n"), kToday);
-    QCOMPARE(settings.period.DateFrom, std::string("abc"));
-    QCOMPARE(settings.period.NumTo, std::string("1x"));
+    QCOMPARE(settings.options.period.DateFrom, std::string("abc"));
+    QCOMPARE(settings.options.period.NumTo, std::string("1x"));
   }
 
   void WritesEveryKeyInOrder() {
@@ -92,21 +95,22 @@ class SettingsTest : public QObject {
     settings.maximized = true;
     settings.aircraft_folder = "/opt/ac97/";
     settings.log_files = {"/logs/a.log"};
-    settings.period = {2, "1987/04/01", "1999/03/31", "00001", "65000"};
-    settings.by_characters = false;
-    settings.graph_day = settings.graph_hour = true;
-    settings.title_nifty = false;
+    settings.options.period = {2, "1987/04/01", "1999/03/31", "00001", "65000"};
+    settings.options.by_posts = true;
+    settings.options.graph_day = settings.options.graph_hour = true;
+    settings.options.title_layout = TitleLayout::kBrowse;
     IniFile ini;
     WriteSettings(settings, ini);
     QCOMPARE(ini.Text(), std::string(kWrittenFromScratch));
     // And it reads back as it was.
     Settings back = ReadSettings(IniFile(ini.Text()), kToday);
-    QCOMPARE(back.period.Mode, 2);
+    QCOMPARE(back.options.period.Mode, 2);
     QCOMPARE(back.width, 800);
     QCOMPARE(back.height, 560);
     QVERIFY(back.maximized);
     QCOMPARE(back.log_files, settings.log_files);
-    QVERIFY(!back.by_characters && back.graph_day && back.graph_hour && !back.title_nifty && back.tree_nifty);
+    QVERIFY(back.options.by_posts && back.options.graph_day && back.options.graph_hour &&
+            back.options.title_layout == TitleLayout::kBrowse && back.options.tree_layout == TitleLayout::kNifty);
   }
 
   void AShorterListEmptiesTheKeysBeyondIt() {
@@ -147,7 +151,7 @@ class SettingsTest : public QObject {
     QTemporaryDir dir;
     const std::string path = dir.filePath("cfg/fenrik/FENRIK.INI").toStdString();
     Settings settings = fenrik::LoadSettings(path, kToday);  // no file: defaults
-    QCOMPARE(settings.period.DateTo, std::string("2026/12/12"));
+    QCOMPARE(settings.options.period.DateTo, std::string("2026/12/12"));
     settings.top = 7;
     fenrik::SaveSettings(path, settings);  // creates the folders
     QCOMPARE(fenrik::LoadSettings(path, kToday).top, 7);

@@ -96,11 +96,11 @@ class StatsChartsTest : public QObject {
     TForm1& form = *form_;
     for (const QString& name : samples.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name))
       form.AddLogFile(samples.filePath(name));
-    form.Button2Click();
+    form.TickAllFiles();
     if (by_posts) form.SyukeModeS->trigger();
     for (QAction* graph : {form.OptD, form.OptM, form.OptH, form.OptW}) graph->trigger();
     form.SetKind(0);
-    form.BitBtn1Click();
+    form.RunSelectedReport();
     form.Editor1->Flush();
     return form.Editor1->toPlainText().split(QLatin1Char('\n'));
   }
@@ -132,9 +132,9 @@ class StatsChartsTest : public QObject {
     QFETCH(bool, by_posts);
     // Only the statistics make charts.
     form_->AddLogFile(QStringLiteral(FENRIK_SOURCE_DIR "/samples/fsample1.log"));
-    form_->Button2Click();
+    form_->TickAllFiles();
     form_->SetKind(1);
-    form_->BitBtn1Click();
+    form_->RunSelectedReport();
     QVERIFY(!form_->ChartsWindow());
 
     const QStringList lines = RunOverSamples(by_posts);

@@ -1,0 +1,194 @@
+// The main window's log file list (CheckListBox1): entries with their ticks,
+// the duplicate test without regard to case, the count label, and the
+// commands that add, tick, remove and sort entries.
+#include "shell/main_window.h"
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <algorithm>
+#include <vector>
+
+#include "components/file_drop.h"
+#include "components/user_prompts.h"
+#include "dialogs/forum_folder_picker.h"
+#include "shell/program_arguments.h"
+
+namespace fenrik {
+
+QString TForm1::Folded(const QString& path) const { return path.toCaseFolded(); }
+
+QListWidgetItem* TForm1::NewEntry(const QString& path) {
+  auto* entry = new QListWidgetItem(path);
+  entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+  entry->setCheckState(Qt::Unchecked);
+  entry->setToolTip(path);
+  return entry;
+}
+
+bool TForm1::AddLogFile(const QString& path) {
+  if (folded_counts_.value(Folded(path)) > 0) return false;
+  RestoreLogFile(path);
+  return true;
+}
+
+void TForm1::RestoreLogFile(const QString& path) {
+  CheckListBox1->addItem(NewEntry(path));
+  ++folded_counts_[Folded(path)];
+}
+
+void TForm1::RemoveAt(int index) {
+  QListWidgetItem* entry = CheckListBox1->takeItem(index);
+  if (entry == nullptr) return;
+  const QString key = Folded(entry->text());
+  if (--folded_counts_[key] <= 0) folded_counts_.remove(key);
+  delete entry;
+}
+
+void TForm1::UpdateFileCount() { Label3->setText(QString::asprintf("%3d Files", FileCount())); }
+
+int TForm1::FileCount() const { return CheckListBox1->count(); }
+
+QString TForm1::FileAt(int index) const { return CheckListBox1->item(index)->text(); }
+
+bool TForm1::TickedAt(int index) const { return CheckListBox1->item(index)->checkState() == Qt::Checked; }
+
+void TForm1::SetTicked(int index, bool ticked) {
+  CheckListBox1->item(index)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+QStringList TForm1::Files() const {
+  QStringList files;
+  for (int i = 0; i < FileCount(); ++i) files << FileAt(i);
+  return files;
+}
+
+int TForm1::SelectedIndex() const {
+  int first = -1;
+  for (QListWidgetItem* entry : CheckListBox1->selectedItems()) {
+    const int row = CheckListBox1->row(entry);
+    if (first < 0 || row < first) first = row;
+  }
+  return first;
+}
+
+void TForm1::UntickSelectedFile() {
+  const int index = SelectedIndex();
+  if (index >= 0) SetTicked(index, false);
+  UpdateFileCount();
+}
+
+void TForm1::TickAllFiles() {
+  for (int i = 0; i < FileCount(); ++i) SetTicked(i, true);
+  UpdateFileCount();
+}
+
+void TForm1::UntickAllFiles() {
+  for (int i = 0; i < FileCount(); ++i) SetTicked(i, false);
+  UpdateFileCount();
+}
+
+void TForm1::RemoveSelectedFile() {
+  const int index = SelectedIndex();
+  if (index >= 0) RemoveAt(index);
+  UpdateFileCount();
+}
+
+void TForm1::SortFiles() {
+  struct Entry {
+    QString path;
+    bool ticked;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(FileCount());
+  for (int i = 0; i < FileCount(); ++i) entries.push_back({FileAt(i), TickedAt(i)});
+  const int selected = SelectedIndex();
+  const QString selected_path = selected >= 0 ? FileAt(selected) : QString();
+  QCollator collator;
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::stable_sort(entries.begin(), entries.end(),
+                   [&collator](const Entry& a, const Entry& b) { return collator.compare(a.path, b.path) < 0; });
+  CheckListBox1->clear();
+  for (const Entry& entry : entries) {
+    QListWidgetItem* item = NewEntry(entry.path);
+    item->setCheckState(entry.ticked ? Qt::Checked : Qt::Unchecked);
+    CheckListBox1->addItem(item);
+    if (selected >= 0 && entry.path == selected_path && CheckListBox1->selectedItems().isEmpty())
+      item->setSelected(true);
+  }
+  // The list takes dropped files again after the rebuild.
+  FileDrop1->SetControl(CheckListBox1);
+  FileDrop1->SetAccept(true);
+  UpdateFileCount();
+}
+
+void TForm1::RemoveAllFiles() {
+  for (int i = FileCount() - 1; i >= 0; --i) RemoveAt(i);
+  UpdateFileCount();
+}
+
+void TForm1::AddFileByDialog() {
+  FileDialogRequest request;
+  request.title = QStringLiteral("ﾛｸﾞﾌｧｲﾙの選択");
+  request.filters = {QStringLiteral("LOGﾌｧｲﾙ(*.LOG)"), QStringLiteral("TXTﾌｧｲﾙ(*.TXT)"),
+                     QStringLiteral("Listﾌｧｲﾙ(*.LST)"), QStringLiteral("全てのﾌｧｲﾙ(*)")};
+  request.default_suffixes = {QString(), QString(), QString(), QString()};
+  request.directory = open_dialog_file_.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                  : QFileInfo(open_dialog_file_).absolutePath();
+  const QString chosen = prompts_.GetOpenFileName(this, request);
+  if (!chosen.isEmpty()) {
+    open_dialog_file_ = chosen;
+    AddLogFile(chosen);
+  }
+  UpdateFileCount();
+}
+
+void TForm1::OpenSelected() {
+  const int index = SelectedIndex();
+  if (index >= 0) prompts_.OpenWithDesktop(FileAt(index));
+  UpdateFileCount();
+}
+
+void TForm1::AddDroppedFiles(TFileDrop*, int, const QStringList& files, int, int) {
+  for (const QString& file : files) AddLogFile(file);
+  UpdateFileCount();
+}
+
+void TForm1::AddFromAirCraftFolder() {
+  const ForumFolderPick pick = Form2->ShowModalFor(this, aircraft_folder_);
+  if (!pick.folder.isEmpty()) {
+    aircraft_folder_ = pick.folder;
+    if (!pick.file.isEmpty()) AddLogFile(pick.file);
+  }
+  UpdateFileCount();
+}
+
+void TForm1::AddCommandLineFile(const QString& path) {
+  if (path.startsWith(QLatin1Char('-'))) return;
+  const ProgramArguments parsed =
+      ParseProgramArguments({QFile::encodeName(path).toStdString()}, CommandLineContext());
+  for (const std::string& file : parsed.log_files) AddLogFile(QFile::decodeName(QByteArray::fromStdString(file)));
+}
+
+ArgumentContext TForm1::CommandLineContext() const {
+  ArgumentContext context;
+  context.executable = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+  context.current_folder = QFile::encodeName(QDir::currentPath()).toStdString();
+  for (const QString& file : Files()) context.listed.push_back(QFile::encodeName(file).toStdString());
+  return context;
+}
+
+void TForm1::AcceptHandedOverFiles(const QStringList& files) {
+  for (const QString& file : files) AddCommandLineFile(file);
+  UpdateFileCount();
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+}
+
+}  // namespace fenrik

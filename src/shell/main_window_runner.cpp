@@ -1,0 +1,328 @@
+// The main window's runs: the kind of work, the dispatch of the run command
+// and the menu's run items, the busy state, the report run off the UI thread
+// with its error box, the log processing run and the known-ID list.
+#include "shell/main_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStatusBar>
+#include <new>
+#include <optional>
+
+#include "components/user_prompts.h"
+#include "components/window_placement.h"
+#include "dialogs/processing_settings_dialog.h"
+#include "logmodel/fenrik_error.h"
+#include "logmodel/ordered_jobs.h"
+#include "reports/digest.h"
+#include "reports/known_id_list.h"
+#include "reports/log_rewrite.h"
+#include "reports/post_stats.h"
+#include "reports/title_list.h"
+#include "reports/title_tree.h"
+#include "shell/main_window_parts.h"
+#include "shell/result_view.h"
+#include "shell/run_off_ui_thread.h"
+#include "shell/stats_charts.h"
+
+namespace fenrik {
+namespace {
+
+using window_parts::Decode;
+using window_parts::EncodeForDisplay;
+using window_parts::Now;
+using window_parts::SetHint;
+
+// The result view and the status bar as a report sink. Lines are batched;
+// they reach the screen with the status texts, at most every 100 ms.
+class ViewSink : public ReportSink {
+ public:
+  explicit ViewSink(TForm1& form) : form_(form) { since_paint_.start(); }
+
+  void AppendLine(std::string_view line) override { form_.Editor()->Lines().Add(line); }
+  void SetStatus(std::string_view text) override {
+    if (since_paint_.elapsed() >= 100) {
+      form_.Editor()->RepaintNow();
+      since_paint_.restart();
+    }
+    form_.SetStatusText(Decode(text));
+  }
+
+ private:
+  TForm1& form_;
+  QElapsedTimer since_paint_;
+};
+
+// The known-ID command writes nothing to the result view: only its status
+// texts reach the window.
+class StatusSink : public ReportSink {
+ public:
+  explicit StatusSink(TForm1& form) : form_(form) {}
+  void AppendLine(std::string_view) override {}
+  void SetStatus(std::string_view text) override { form_.SetStatusText(Decode(text)); }
+
+ private:
+  TForm1& form_;
+};
+
+// The view sink of a processing run: the first line it receives means the
+// run is past its checks, so that is when the busy state starts and the
+// view is cleared.
+class LogOutSink : public ReportSink {
+ public:
+  LogOutSink(ReportSink& view, std::function<void()> on_first_use)
+      : view_(view), on_first_use_(std::move(on_first_use)) {}
+
+  void AppendLine(std::string_view line) override {
+    Start();
+    view_.AppendLine(line);
+  }
+  void SetStatus(std::string_view text) override {
+    Start();
+    view_.SetStatus(text);
+  }
+  bool started() const { return started_; }
+
+ private:
+  void Start() {
+    if (started_) return;
+    started_ = true;
+    on_first_use_();
+  }
+
+  ReportSink& view_;
+  std::function<void()> on_first_use_;
+  bool started_ = false;
+};
+
+}  // namespace
+
+int TForm1::Kind() const { return RadioGroup1Buttons->checkedId(); }
+
+void TForm1::SetKind(int kind) {
+  if (QAbstractButton* radio = RadioGroup1Buttons->button(kind)) radio->setChecked(true);
+}
+
+RunContext TForm1::MakeRunContext() const {
+  RunContext run;
+  run.files.reserve(FileCount());
+  for (int i = 0; i < FileCount(); ++i) {
+    LogFileEntry entry;
+    const QString path = FileAt(i);
+    entry.path = QFile::encodeName(path).toStdString();
+    entry.text = EncodeForDisplay(path);
+    entry.ticked = TickedAt(i);
+    run.files.push_back(std::move(entry));
+  }
+  ApplyToRun(options_, run);
+  run.now = Now();
+  // Every core reads the files, as fenrik-cli does; the output is the same.
+  run.jobs = jobs_ > 0 ? jobs_ : DefaultJobCount();
+  return run;
+}
+
+void TForm1::SetStatusText(const QString& text) {
+  StatusBar1->showMessage(text);
+  StatusBar1->repaint();
+}
+
+void TForm1::RunPostStatistics() {
+  SetKind(0);
+  RunSelectedReport();
+}
+
+void TForm1::RunTitleList() {
+  SetKind(1);
+  RunSelectedReport();
+}
+
+void TForm1::RunTitleTree() {
+  SetKind(2);
+  RunSelectedReport();
+}
+
+void TForm1::RunDigest() {
+  SetKind(3);
+  RunSelectedReport();
+}
+
+void TForm1::ProcessLogs() {
+  SetKind(4);
+  RunSelectedReport();
+}
+
+void TForm1::RunSelectedReport() {
+  if (running_) return;
+  const int kind = Kind();
+  if (kind == 4) {
+    RunLogProcessing();
+    return;
+  }
+  bool any = false;
+  for (int i = 0; i < FileCount() && !any; ++i) any = TickedAt(i);
+  if (!any) {
+    prompts_.Beep();
+    prompts_.ShowMessage(this, NoTickMessage());
+    return;
+  }
+  // What the run reads is taken here, on the UI thread; the report itself
+  // runs on a worker thread (RunReport).
+  const RunContext run = MakeRunContext();
+  StatsOptions stats = StatsOptionsOf(options_);
+  const TitleLayout title_layout = options_.title_layout;
+  const TitleLayout tree_layout = options_.tree_layout;
+  const KnownIdFile known_ids = known_ids_;
+  // A post statistics run also shows its numbers in the chart window.
+  std::optional<StatsFigures> figures;
+  RunReport([&](ReportSink& sink) {
+    switch (kind) {
+      case 0: {
+        StatsFigures numbers;
+        stats.figures = &numbers;
+        MakeMesCount(run, stats, sink);
+        figures = std::move(numbers);
+        break;
+      }
+      case 1:
+        MakeTitleList(run, title_layout, sink);
+        break;
+      case 2:
+        MakeTitleTree(run, tree_layout, sink);
+        break;
+      case 3:
+        MakeDigest(run, known_ids, sink);
+        break;
+      default:
+        break;
+    }
+  });
+  if (figures) {
+    if (!charts_) {
+      charts_ = new StatsChartsWindow(prompts_, this);
+      charts_->setAttribute(Qt::WA_ShowWithoutActivating);
+    }
+    charts_->ShowFigures(*figures);
+    charts_->show();
+  }
+}
+
+void TForm1::RunReport(const std::function<void(ReportSink&)>& body) {
+  running_ = true;
+  // The busy state: minimised with its title, or the hourglass.
+  EnterBusyState(BusyTitle());
+  Editor1->Lines().Clear();
+  Editor1->RepaintNow();
+
+  QString error;
+  try {
+    ViewSink view(*this);
+    RunOffUiThread(body, view);
+  } catch (const FenrikError& failure) {
+    error = Decode(failure.message());
+  } catch (const std::bad_alloc&) {
+    error = QStringLiteral("メモリが不足しています");
+  } catch (const std::exception& failure) {
+    error = QString::fromUtf8(failure.what());
+  }
+  Editor1->RepaintNow();
+
+  // Leaving the busy state, after an error too.
+  LeaveBusyState();
+  running_ = false;
+  if (!error.isNull()) prompts_.ShowError(this, error);
+}
+
+void TForm1::EnterBusyState(const QString& title) {
+  if (minimize_while_running_) {
+    SetApplicationTitle(title);
+    showMinimized();
+    setWindowTitle(title);
+    // Let the window system see the minimised window before the run holds
+    // the thread (input stays blocked; a second run cannot start meanwhile).
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  } else {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+}
+
+void TForm1::LeaveBusyState() {
+  if (minimize_while_running_) {
+    prompts_.Beep();
+    if (restore_when_done_) {
+      showNormal();
+    } else {
+      SetApplicationTitle(DoneTitle());
+    }
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void TForm1::RunLogProcessing() {
+  // Every listed log, ticked or not; no output chosen yet.
+  form5_->PrepareForRun(Files());
+  // Centred on the main window, its whole frame on the screen.
+  form5_->adjustSize();
+  PlaceOverOwner(form5_, this);
+  if (form5_->exec() == QDialog::Accepted) ProcessLogsWith();
+}
+
+void TForm1::ProcessLogsWith() {
+  const ProcessingSettings settings = form5_->Settings();
+  running_ = true;
+  ViewSink view(*this);
+  LogOutSink sink(view, [this] {
+    EnterBusyState(QStringLiteral("Fenrik ログを加工出力中..."));
+    Editor1->Lines().Clear();
+    Editor1->RepaintNow();
+  });
+  QString check;
+  QString error;
+  try {
+    const DateTime now = Now();
+    const bool delimiter_switch = options_.delimiter_switch;
+    RunOffUiThread([&](ReportSink& worker) { fenrik::LogOut(settings, now, delimiter_switch, worker); }, sink);
+  } catch (const InputCheckError& failure) {
+    check = Decode(failure.message());
+  } catch (const FenrikError& failure) {
+    error = Decode(failure.message());
+  } catch (const std::bad_alloc&) {
+    error = QStringLiteral("メモリが不足しています");
+  } catch (const std::exception& failure) {
+    error = QString::fromUtf8(failure.what());
+  }
+  if (sink.started()) {
+    Editor1->RepaintNow();
+    LeaveBusyState();
+  }
+  running_ = false;
+  if (!check.isNull()) {
+    // A name check failed before anything was done: sound and say so.
+    prompts_.Beep();
+    prompts_.ShowMessage(this, check);
+  }
+  if (!error.isNull()) prompts_.ShowError(this, error);
+}
+
+void TForm1::RunKnownIdList() {
+  if (known_ids_.path.empty()) return;
+  const RunContext run = MakeRunContext();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QString error;
+  try {
+    StatusSink view(*this);
+    const KnownIdFile known_ids = known_ids_;
+    RunOffUiThread([&](ReportSink& sink) { MakeKnownIdList(run, known_ids, sink); }, view);
+  } catch (const FenrikError& failure) {
+    error = Decode(failure.message());
+  } catch (const std::exception& failure) {
+    error = QString::fromUtf8(failure.what());
+  }
+  QApplication::restoreOverrideCursor();
+  if (!error.isNull()) prompts_.ShowError(this, error);
+}
+
+}  // namespace fenrik
