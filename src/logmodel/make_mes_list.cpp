@@ -113,16 +113,17 @@ DateTime WidenedMesDateTime(std::string_view date_time_text) {
   // Date lines hold only digits where the parts stand, so the year and the
   // other parts are read straight from their columns.
   char widened[kMesDateTimeSize + 2];
-  const bool nineteen = date_time_text.size() == kMesDateTimeSize &&
-                        TwoDigits(date_time_text.data()) >= 87;
+  const bool whole = date_time_text.size() == kMesDateTimeSize;
+  const int yy = whole ? TwoDigits(date_time_text.data()) : 0;
+  const bool nineteen = WidenedYear(yy) - yy == 1900;
   widened[0] = nineteen ? '1' : '2';
   widened[1] = nineteen ? '9' : '0';
   for (size_t i = 0; i < date_time_text.size() && i < kMesDateTimeSize; ++i)
     widened[2 + i] = date_time_text[i];
   const std::string_view text(widened, 2 + std::min(date_time_text.size(), kMesDateTimeSize));
-  if (date_time_text.size() == kMesDateTimeSize) {
+  if (whole) {
     const char* p = date_time_text.data();
-    if (auto value = DateTime::FromParts(1900 + TwoDigits(p) + (nineteen ? 0 : 100), TwoDigits(p + 3),
+    if (auto value = DateTime::FromParts(WidenedYear(yy), TwoDigits(p + 3),
                                          TwoDigits(p + 6), TwoDigits(p + 9), TwoDigits(p + 12),
                                          TwoDigits(p + 15)))
       return *value;
