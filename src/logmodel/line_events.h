@@ -11,6 +11,7 @@
 // backspace), for the readers that clean lines up or only look at kinds.
 // Each gives what the other does not compute, as computing it costs time.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -33,22 +34,30 @@ enum class LineKind : uint8_t {
 
 inline bool IsMesHeader(LineKind kind) { return kind == LineKind::kMesHeader5 || kind == LineKind::kMesHeader3; }
 
+namespace line_events_internal {
+// Which recogniser a line's first byte calls for: 0 none (a body line),
+// 1 the headers, 2 the forum headers, 3 the date line, 4 the delimiter.
+constexpr std::array<uint8_t, 256> MakeFirstBytes() {
+  std::array<uint8_t, 256> first{};
+  for (int c = '0'; c <= '9'; ++c) first[static_cast<size_t>(c)] = 1;
+  first['-'] = 2;
+  first['('] = 3;
+  first[' '] = 4;
+  return first;
+}
+inline constexpr std::array<uint8_t, 256> kFirstBytes = MakeFirstBytes();
+}  // namespace line_events_internal
+
+// The kind of a line whose first byte is marked `first` (not 0).
+LineKind KindOfMarkedLine(std::string_view line, uint8_t first);
+
 // The kind of one line (without its line end). The first byte tells which
 // recogniser can match, so most body lines cost one look at it.
 inline LineKind KindOfLine(std::string_view line) {
   if (line.empty()) return LineKind::kBody;
-  const char c = line[0];
-  if (c >= '0' && c <= '9') {
-    if (IsMesHeader5(line)) return LineKind::kMesHeader5;
-    return IsMesHeader3(line) ? LineKind::kMesHeader3 : LineKind::kBody;
-  }
-  if (c == '-') {
-    if (IsForumHeaderYY(line)) return LineKind::kForumHeaderYY;
-    return IsForumHeaderYYYY(line) ? LineKind::kForumHeaderYYYY : LineKind::kBody;
-  }
-  if (c == '(') return IsMesDateLine(line) ? LineKind::kMesDateLine : LineKind::kBody;
-  if (c == ' ') return line.size() >= 2 && line[1] == '\b' ? LineKind::kDelimiter : LineKind::kBody;
-  return LineKind::kBody;
+  const uint8_t first = line_events_internal::kFirstBytes[static_cast<unsigned char>(line[0])];
+  if (first == 0) return LineKind::kBody;
+  return KindOfMarkedLine(line, first);
 }
 
 // One line of a piece of a log. Valid while the piece is.
@@ -69,16 +78,13 @@ struct LineEvent {
 template <typename OnLine>
 inline void ForEachCountedLineEvent(std::string_view piece, std::span<const ScannedLine> lines, OnLine&& on_line) {
   const size_t count = lines.size();
-  LineEvent event;
   for (size_t k = 0; k < count; ++k) {
     const ScannedLine& line = lines[k];
-    event.text = std::string_view(piece.data() + line.begin, line.end - line.begin);
-    event.begin = line.begin;
-    event.next = k + 1 < count ? lines[k + 1].begin : piece.size();
-    event.chars = line.chars;
-    event.kind = KindOfLine(event.text);
-    event.crlf = event.next == line.end + 2;  // only CR LF takes two bytes
-    on_line(static_cast<const LineEvent&>(event));
+    const std::string_view text(piece.data() + line.begin, line.end - line.begin);
+    const size_t next = k + 1 < count ? lines[k + 1].begin : piece.size();
+    // Only CR LF takes two bytes.
+    const LineEvent event{text, line.begin, next, line.chars, KindOfLine(text), next == line.end + 2, false};
+    on_line(event);
   }
 }
 
@@ -90,17 +96,12 @@ template <typename OnLine>
 inline void ForEachLineEvent(std::string_view piece, OnLine&& on_line) {
   const char* p = piece.data();
   const size_t size = piece.size();
-  LineEvent event;
   size_t begin = 0;
   bool low = false;
   const auto emit = [&](size_t end, size_t next) {
-    event.text = std::string_view(p + begin, end - begin);
-    event.begin = begin;
-    event.next = next;
-    event.kind = KindOfLine(event.text);
-    event.crlf = next == end + 2;
-    event.low = low;
-    on_line(static_cast<const LineEvent&>(event));
+    const std::string_view text(p + begin, end - begin);
+    const LineEvent event{text, begin, next, 0, KindOfLine(text), next == end + 2, low};
+    on_line(event);
     begin = next;
     low = false;
   };

@@ -255,6 +255,8 @@ class RewritePass {
         tally_(tally),
         out_(out),
         removing_(settings.RemoveEof || settings.RemoveTabs || settings.RemoveDelimiters),
+        trim_(settings.TrimLineEnds),
+        dropping_forum_headers_(settings.ForumHeaders == 1),
         start_number_(TryStrToInt(settings.StartNumberText)),
         end_number_(TryStrToInt(settings.EndNumberText)),
         last_number_(TryStrToInt(settings.LastNumberText)) {
@@ -313,7 +315,7 @@ class RewritePass {
         {
           // The clean-up may make a forum header line of another line.
           const std::string_view cleaned = CleanBodyLine(line.text, line.low);
-          if (!(settings_.ForumHeaders == 1 && IsForumHeaderYY(cleaned))) out_.AppendLine(cleaned);
+          if (!(dropping_forum_headers_ && IsForumHeaderYY(cleaned))) out_.AppendLine(cleaned);
         }
         run_ = line.next;
         break;
@@ -324,8 +326,8 @@ class RewritePass {
   // LF: it stays in the run of lines copied as they are.
   bool KeptAsItIs(const LineEvent& line) const {
     return line.crlf && !(line.low && removing_) &&
-           !(settings_.TrimLineEnds && !line.text.empty() && static_cast<unsigned char>(line.text.back()) <= 0x20) &&
-           !(settings_.ForumHeaders == 1 && line.kind == LineKind::kForumHeaderYY);
+           !(trim_ && !line.text.empty() && static_cast<unsigned char>(line.text.back()) <= 0x20) &&
+           !(dropping_forum_headers_ && line.kind == LineKind::kForumHeaderYY);
   }
 
   // Writes the run of unchanged lines up to `upto` of the piece.
@@ -459,6 +461,8 @@ class RewritePass {
   const CommentTally* const tally_;  // null when the counts are not recounted
   OutputBlocks& out_;
   const bool removing_;  // one of the byte removals is chosen
+  const bool trim_;      // blanks and control bytes at line ends go
+  const bool dropping_forum_headers_;  // two-digit-year forum header lines in bodies go
   const std::optional<int32_t> start_number_;
   const std::optional<int32_t> end_number_;
   const std::optional<int32_t> last_number_;
