@@ -144,12 +144,20 @@ void ReadChunk(std::string_view text, const Chunk& chunk, bool delimiter_switch,
     ++line_index;
   };
   // The line scan counts the characters as it goes; it is faster than
-  // finding the line ends alone, so it serves a reading without counts too
-  // (the parser then leaves the counts out).
+  // finding the line ends alone, so it serves a reading without counts too,
+  // whose events then carry none.
   LineScanner scanner;
   ForEachTextPiece(part, [&](std::string_view piece) {
     const size_t base = static_cast<size_t>(piece.data() - part.data());
-    ForEachCountedLineEvent(piece, scanner.Scan(piece), [&](const LineEvent& line) { on_line(line, base + line.begin); });
+    ForEachCountedLineEvent(piece, scanner.Scan(piece), [&](const LineEvent& line) {
+      if (count_chars) {
+        on_line(line, base + line.begin);
+      } else {
+        LineEvent uncounted = line;
+        uncounted.chars = 0;
+        on_line(uncounted, base + line.begin);
+      }
+    });
   });
   ending = part.size();
   parser.Finish();

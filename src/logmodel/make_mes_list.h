@@ -17,8 +17,8 @@ namespace fenrik {
 // themselves: fed every line event in order (counted, see line_events.h), it
 // passes the record of each complete message to `on_message` (valid during
 // the call) when the next header, a delimiter line or Finish completes it.
-// Errors as MakeMesList's. Without `count_chars` the counts of the lines are
-// not used and CharCount stays 0.
+// Errors as MakeMesList's. Without `count_chars` the titles are not counted;
+// events without counts (chars 0) then leave CharCount 0.
 //
 // The message list's rules, one state machine:
 //  - a forum header line with a two-digit year is passed over in every state
@@ -53,7 +53,7 @@ class MessageParser {
   void AddChars(int32_t chars) {
     // 32-bit like the record's CharCount; wraps around in a message of more
     // than 2^31 characters instead of overflowing.
-    char_count_ += static_cast<uint32_t>(count_chars_ ? chars : 0);
+    char_count_ += static_cast<uint32_t>(chars);
     pending_.CharCount = static_cast<int32_t>(char_count_);
   }
   void OtherLine(const LineEvent& line);
