@@ -15,6 +15,7 @@
 #include "archive/forum_header_fields.h"
 #include "logmodel/fenrik_error.h"
 #include "logmodel/forum_log_line.h"
+#include "logmodel/line_events.h"
 #include "logmodel/line_scan.h"
 #include "logmodel/log_pieces.h"
 #include "logmodel/make_mes_list.h"
@@ -30,9 +31,7 @@ namespace {
 
 constexpr uint32_t kInheritedRoom = UINT32_MAX;  // the room the chunk before ends in
 
-bool IsHeaderLine(std::string_view line) {
-  return !line.empty() && line[0] >= '0' && line[0] <= '9' && (IsMesHeader5(line) || IsMesHeader3(line));
-}
+bool IsHeaderLine(std::string_view line) { return IsMesHeader(KindOfLine(line)); }
 
 // The line at `start` without its line end, and where the next one starts.
 std::pair<std::string_view, size_t> LineAt(std::string_view text, size_t start) {
@@ -55,14 +54,16 @@ size_t SafeCut(std::string_view text, size_t from, size_t reach) {
   do {
     if (current >= text.size()) return SIZE_MAX;
     std::tie(previous_line, current) = LineAt(text, current);
-  } while (IsForumHeaderYY(previous_line));
+  } while (KindOfLine(previous_line) == LineKind::kForumHeaderYY);
   while (current < text.size() && current - from < reach) {
     auto [line, next] = LineAt(text, current);
-    if (IsHeaderLine(line) && !IsHeaderLine(previous_line) && IsMesDateLine(LineAt(text, next).first))
+    const LineKind kind = KindOfLine(line);
+    if (IsMesHeader(kind) && !IsHeaderLine(previous_line) &&
+        KindOfLine(LineAt(text, next).first) == LineKind::kMesDateLine)
       return current;
     // The parser passes over these lines in every state, so the line before
     // one of them is what the next line follows.
-    if (!IsForumHeaderYY(line)) previous_line = line;
+    if (kind != LineKind::kForumHeaderYY) previous_line = line;
     current = next;
   }
   return SIZE_MAX;
@@ -113,11 +114,14 @@ void ReadChunk(std::string_view text, const Chunk& chunk, bool delimiter_switch,
     capture.body_begin = std::min(capture.end, body_begin == SIZE_MAX ? chunk.end : chunk.begin + body_begin);
       },
       count_chars);
-  auto on_line = [&](std::string_view line, size_t begin, int32_t chars) {
+  // The reader's rules over the message list's: a forum header line of
+  // either width names the room of the messages whose headers follow it, and
+  // one after a message's date line ends that message's capture.
+  auto on_line = [&](const LineEvent& line, size_t begin) {
     ending = begin;
     if (line_index == header + 2) body_begin = begin;
-    if (!line.empty() && line[0] == '-') {
-      if (auto fields = ReadForumHeader(line)) {
+    if (line.kind == LineKind::kForumHeaderYY || line.kind == LineKind::kForumHeaderYYYY) {
+      if (auto fields = ReadForumHeader(line.text)) {
         if (header != SIZE_MAX && line_index > header + 1 && cut == SIZE_MAX) cut = begin;
         out.rooms.push_back(ChunkRoom{std::string(fields->forum), std::string(fields->room_number),
                                       std::string(fields->room_name), fields->captured_at});
@@ -125,12 +129,12 @@ void ReadChunk(std::string_view text, const Chunk& chunk, bool delimiter_switch,
       }
     }
     try {
-      parser.Line(line, chars);
+      parser.Line(line);
     } catch (const FenrikError& error) {
       // The message with the impossible date is left out and the log is read on.
       if (out.error.empty()) out.error = error.message();
     }
-    if (IsHeaderLine(line)) {
+    if (IsMesHeader(line.kind)) {
       header = line_index;
       header_begin = begin;
       header_room = room;
@@ -140,13 +144,20 @@ void ReadChunk(std::string_view text, const Chunk& chunk, bool delimiter_switch,
     ++line_index;
   };
   // The line scan counts the characters as it goes; it is faster than
-  // finding the line ends alone, so it serves a reading without counts too.
+  // finding the line ends alone, so it serves a reading without counts too,
+  // whose events then carry none.
   LineScanner scanner;
   ForEachTextPiece(part, [&](std::string_view piece) {
     const size_t base = static_cast<size_t>(piece.data() - part.data());
-    for (const ScannedLine& scanned : scanner.Scan(piece))
-      on_line(std::string_view(piece.data() + scanned.begin, scanned.end - scanned.begin), base + scanned.begin,
-              count_chars ? scanned.chars : 0);
+    ForEachCountedLineEvent(piece, scanner.Scan(piece), [&](const LineEvent& line) {
+      if (count_chars) {
+        on_line(line, base + line.begin);
+      } else {
+        LineEvent uncounted = line;
+        uncounted.chars = 0;
+        on_line(uncounted, base + line.begin);
+      }
+    });
   });
   ending = part.size();
   parser.Finish();

@@ -26,8 +26,7 @@ std::optional<ForumHeaderFields> ReadForumHeader(std::string_view line) {
   int year;
   if (IsForumHeaderYY(line)) {
     tail = 11;
-    year = Digits(line.substr(line.size() - 10, 2));
-    year += year >= 87 ? 1900 : 2000;
+    year = WidenedYear(Digits(line.substr(line.size() - 10, 2)));
   } else if (IsForumHeaderYYYY(line)) {
     tail = 13;
     year = Digits(line.substr(line.size() - 12, 4));

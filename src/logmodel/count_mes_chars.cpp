@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "logmodel/line_scan.h"
 #include "logmodel/mes_char_blocks.h"
 
 namespace fenrik {
@@ -63,8 +64,7 @@ FENRIK_POPCNT_CLONES int32_t CountMesCharsPortable(std::string_view text) {
 
 int32_t CountMesChars(std::string_view text) {
 #if defined(FENRIK_HAVE_AVX2_SCAN)
-  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-  if (avx2) return CountMesCharsAvx2(text);
+  if (UseAvx2Scans()) return CountMesCharsAvx2(text);
 #endif
   return CountMesCharsPortable(text);
 }

@@ -11,9 +11,8 @@ namespace fenrik {
 
 int32_t CountMesChars(std::string_view text);
 
-// The builds of the count, which CountMesChars picks one of for the
-// processor; the AVX2 one exists where the build has it
-// (FENRIK_HAVE_AVX2_SCAN) and runs only on processors with AVX2.
+// The builds of the count, which CountMesChars picks one of as
+// UseAvx2Scans (line_scan.h) says.
 int32_t CountMesCharsPortable(std::string_view text);
 int32_t CountMesCharsAvx2(std::string_view text);
 

@@ -33,13 +33,13 @@ bool IsForumHeader(std::string_view line, int year_digits) {
   const size_t len = line.size();
   if (len < 28) return false;
   if (At(line, 1) != '-' || At(line, 2) != ' ') return false;
-  if (line.find("MES(") == std::string_view::npos) return false;
-  if (line.find("):") == std::string_view::npos) return false;
+  // The tail first: it rules out most other lines in a few bytes.
   const size_t year_first = len - 7 - year_digits;  // column of the year's first digit
   return At(line, year_first - 1) == ' ' && AllDigits(line, year_first, len - 8) &&
          At(line, len - 7) == '/' && IsDigit(At(line, len - 6)) && IsDigit(At(line, len - 5)) &&
          At(line, len - 4) == '/' && IsDigit(At(line, len - 3)) && IsDigit(At(line, len - 2)) &&
-         At(line, len - 1) == ' ' && At(line, len) == '-';
+         At(line, len - 1) == ' ' && At(line, len) == '-' && line.find("MES(") != std::string_view::npos &&
+         line.find("):") != std::string_view::npos;
 }
 
 std::string_view TrimControlRight(std::string_view text) {

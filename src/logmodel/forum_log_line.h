@@ -30,6 +30,12 @@ struct MesHeaderFields {
 bool GetMesHeader5(std::string_view line, MesHeaderFields& out);
 bool GetMesHeader3(std::string_view line, MesHeaderFields& out);
 
+// The year a two-digit year of a log stands for: 87-99 are 1987-1999, 00-86
+// are 2000-2086 (date lines and forum header lines alike).
+constexpr int WidenedYear(int two_digit_year) {
+  return two_digit_year + (two_digit_year >= 87 ? 1900 : 2000);
+}
+
 // Message date line "(nn)   yy/mm/dd hh:nn ...".
 bool IsMesDateLine(std::string_view line);
 

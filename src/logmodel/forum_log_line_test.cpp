@@ -170,5 +170,12 @@ TEST(CommentCountTest, Cases) {
   EXPECT_EQ(GetCommentCount("(12)   98/04/01 12:34 padding padding padding：7"), 7);
 }
 
+TEST(TwoDigitYearTest, CenturyTurnsAt87) {
+  const struct {
+    int yy, year;
+  } cases[] = {{0, 2000}, {86, 2086}, {87, 1987}, {99, 1999}};
+  for (const auto& c : cases) EXPECT_EQ(WidenedYear(c.yy), c.year) << c.yy;
+}
+
 }  // namespace
 }  // namespace fenrik

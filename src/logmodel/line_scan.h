@@ -27,11 +27,22 @@ class LineScanner {
   std::vector<ScannedLine> lines_;  // at least as many as the last text's lines
 };
 
-// The builds of LineScanner's scan, which picks one for the processor: each
-// writes the lines of `text` into `out` (which only grows) and returns their
-// number. The AVX2 one exists where the build has it (FENRIK_HAVE_AVX2_SCAN)
-// and runs only on processors with AVX2.
+// Sets bit j of masks[k] when byte j of the k-th 64-byte block from `p` is at
+// or below 0x1A: the line ends and the TAB, EOF and backspace bytes, which
+// the line events without counts are found by (line_events.h).
+void LowByteMasks(const char* p, size_t blocks, uint64_t* masks);
+
+// The one choice of the scans' builds: true when the build has the AVX2 ones
+// (FENRIK_HAVE_AVX2_SCAN) and the processor runs them (AVX2 and popcnt).
+// LineScanner, LowByteMasks and CountMesChars all go by it.
+bool UseAvx2Scans();
+
+// The builds of LineScanner's scan: each writes the lines of `text` into
+// `out` (which only grows) and returns their number.
 size_t ScanLinesPortable(std::string_view text, std::vector<ScannedLine>& out);
 size_t ScanLinesAvx2(std::string_view text, std::vector<ScannedLine>& out);
+// The builds of LowByteMasks.
+void LowByteMasksPortable(const char* p, size_t blocks, uint64_t* masks);
+void LowByteMasksAvx2(const char* p, size_t blocks, uint64_t* masks);
 
 }  // namespace fenrik

@@ -20,10 +20,6 @@ namespace {
 
 int TwoDigits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
 
-bool IsHeader(std::string_view line, MesHeaderFields& fields) {
-  return GetMesHeader5(line, fields) || GetMesHeader3(line, fields);
-}
-
 // Reserves room for the records a log of `bytes` usually holds (a message
 // takes some hundreds of bytes), so that the list seldom grows while it is
 // filled; at least doubling keeps many files appended one after the other
@@ -35,8 +31,7 @@ void ReserveFor(MessageList& list, size_t bytes) {
 
 // Feeds the scanned lines of one piece of a log to the builder.
 void FeedLines(MessageParser& builder, std::string_view piece, std::span<const ScannedLine> lines) {
-  for (const ScannedLine& line : lines)
-    builder.Line(std::string_view(piece.data() + line.begin, line.end - line.begin), line.chars);
+  ForEachCountedLineEvent(piece, lines, [&builder](const LineEvent& line) { builder.Line(line); });
 }
 
 // Files from this size on are read ahead on a second thread, where allowed.
@@ -53,40 +48,45 @@ void ReadMessages(const std::string& path, std::string_view name, bool delimiter
 
 }  // namespace
 
-void MessageParser::OtherLine(std::string_view line, int32_t chars) {
-  if (IsForumHeaderYY(line)) return;
+void MessageParser::OtherLine(const LineEvent& line) {
+  if (line.kind == LineKind::kForumHeaderYY) return;
   switch (state_) {
-    case 0:
-      if (IsHeader(line, header_)) StartMessage(header_);
+    case State::kSeeking:
+      if (IsMesHeader(line.kind)) StartMessage(line);
       break;
-    case 1:
-      if (IsMesDateLine(line)) {
-        ReadDateLine(line);
-        state_ = 2;
+    case State::kHeaderRead:
+      if (line.kind == LineKind::kMesDateLine) {
+        ReadDateLine(line.text);  // may end the run: the state stays
+        state_ = State::kBody;
       } else {
-        state_ = 0;  // the header without its date line is dropped, and so is this line
+        state_ = State::kSeeking;
       }
       break;
-    default:
-      if (IsHeader(line, header_)) {
+    case State::kBody:
+      if (IsMesHeader(line.kind)) {
         on_message_(pending_);
-        StartMessage(header_);
-      } else if (delimiter_switch_ && line.size() >= 2 && line[0] == ' ' && line[1] == '\b') {
+        StartMessage(line);
+      } else if (delimiter_switch_ && line.kind == LineKind::kDelimiter) {
         on_message_(pending_);
-        state_ = 0;
+        state_ = State::kSeeking;
       } else {
-        AddChars(chars);
+        AddChars(line.chars);
       }
       break;
   }
 }
 
 void MessageParser::Finish() {
-  if (state_ == 2) on_message_(pending_);
-  state_ = 0;
+  if (state_ == State::kBody) on_message_(pending_);
+  state_ = State::kSeeking;
 }
 
-void MessageParser::StartMessage(const MesHeaderFields& header) {
+void MessageParser::StartMessage(const LineEvent& line) {
+  MesHeaderFields header;
+  if (line.kind == LineKind::kMesHeader5)
+    GetMesHeader5(line.text, header);
+  else
+    GetMesHeader3(line.text, header);
   pending_ = MessageRecord();
   // The header's layout holds only digits in the number's columns.
   for (char c : header.number) pending_.Number = pending_.Number * 10 + (c - '0');
@@ -95,7 +95,7 @@ void MessageParser::StartMessage(const MesHeaderFields& header) {
   pending_.Title = header.title;
   char_count_ = count_chars_ ? static_cast<uint32_t>(CountMesChars(header.title)) : 0;
   pending_.CharCount = static_cast<int32_t>(char_count_);
-  state_ = 1;
+  state_ = State::kHeaderRead;
 }
 
 // The date, the comment-to number and the counts of the date line; an
@@ -113,16 +113,17 @@ DateTime WidenedMesDateTime(std::string_view date_time_text) {
   // Date lines hold only digits where the parts stand, so the year and the
   // other parts are read straight from their columns.
   char widened[kMesDateTimeSize + 2];
-  const bool nineteen = date_time_text.size() == kMesDateTimeSize &&
-                        TwoDigits(date_time_text.data()) >= 87;
+  const bool whole = date_time_text.size() == kMesDateTimeSize;
+  const int yy = whole ? TwoDigits(date_time_text.data()) : 0;
+  const bool nineteen = WidenedYear(yy) - yy == 1900;
   widened[0] = nineteen ? '1' : '2';
   widened[1] = nineteen ? '9' : '0';
   for (size_t i = 0; i < date_time_text.size() && i < kMesDateTimeSize; ++i)
     widened[2 + i] = date_time_text[i];
   const std::string_view text(widened, 2 + std::min(date_time_text.size(), kMesDateTimeSize));
-  if (date_time_text.size() == kMesDateTimeSize) {
+  if (whole) {
     const char* p = date_time_text.data();
-    if (auto value = DateTime::FromParts(1900 + TwoDigits(p) + (nineteen ? 0 : 100), TwoDigits(p + 3),
+    if (auto value = DateTime::FromParts(WidenedYear(yy), TwoDigits(p + 3),
                                          TwoDigits(p + 6), TwoDigits(p + 9), TwoDigits(p + 12),
                                          TwoDigits(p + 15)))
       return *value;

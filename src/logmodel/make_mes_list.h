@@ -1,63 +1,69 @@
 #pragma once
-// Turns a forum log into MessageRecords: a three-state parser over its lines
-// (seeking a header, header read, collecting the body).
+// Turns a forum log into MessageRecords: a three-state parser over its line
+// events (seeking a header, header read, collecting the body).
 #include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "logmodel/forum_log_line.h"
+#include "logmodel/line_events.h"
 #include "logmodel/mes_date_reader.h"
 #include "logmodel/message_record.h"
 
 namespace fenrik {
 
-// The parser behind MakeMesList, for readers that find the lines of a log
-// themselves: fed every line in order with its character count
-// (CountMesChars), it passes the record of each complete message to
-// `on_message` (valid during the call) when the next header, a delimiter line
-// or Finish completes it. Errors as MakeMesList's. Without `count_chars` the
-// counts of the lines are not used and CharCount stays 0.
+// The parser behind MakeMesList, for readers that scan the lines of a log
+// themselves: fed every line event in order (counted, see line_events.h), it
+// passes the record of each complete message to `on_message` (valid during
+// the call) when the next header, a delimiter line or Finish completes it.
+// Errors as MakeMesList's. Without `count_chars` the titles are not counted;
+// events without counts (chars 0) then leave CharCount 0.
+//
+// The message list's rules, one state machine:
+//  - a forum header line with a two-digit year is passed over in every state
+//    (it neither ends a message nor parts a header from its date line);
+//  - seeking: a header starts a message (header read);
+//  - header read: a date line completes it (body); any other line drops the
+//    header, and the line itself is dropped too (seeking);
+//  - body: a header completes the message and starts the next; with the
+//    delimiter switch a delimiter line completes it (seeking); every other
+//    line, a date line or a four-digit-year forum header too, adds its
+//    characters.
+// The rewrite reads the same events by rules of its own (log_rewrite.cpp).
 class MessageParser {
  public:
   MessageParser(bool delimiter_switch, std::function<void(const MessageRecord&)> on_message,
                 bool count_chars = true)
       : on_message_(std::move(on_message)), delimiter_switch_(delimiter_switch), count_chars_(count_chars) {}
 
-  // True for a line of a message's body that begins with none of the bytes
-  // that begin a header, a forum header or a delimiter line: most lines of a
-  // log, which only add their characters.
-  bool IsPlainBodyLine(std::string_view line) const {
-    if (state_ != 2 || line.empty()) return false;
-    const char c = line[0];
-    return c != '-' && c != ' ' && !(c >= '0' && c <= '9');
-  }
-
-  void Line(std::string_view line, int32_t chars) {
-    if (IsPlainBodyLine(line))
-      AddChars(chars);
+  void Line(const LineEvent& line) {
+    // Most lines of a log only add their characters.
+    if (state_ == State::kBody && line.kind == LineKind::kBody)
+      AddChars(line.chars);
     else
-      OtherLine(line, chars);
+      OtherLine(line);
   }
 
   void Finish();
 
  private:
+  enum class State { kSeeking, kHeaderRead, kBody };
+
   void AddChars(int32_t chars) {
     // 32-bit like the record's CharCount; wraps around in a message of more
     // than 2^31 characters instead of overflowing.
     char_count_ += static_cast<uint32_t>(chars);
     pending_.CharCount = static_cast<int32_t>(char_count_);
   }
-  void OtherLine(std::string_view line, int32_t chars);
-  void StartMessage(const MesHeaderFields& header);
+  void OtherLine(const LineEvent& line);
+  void StartMessage(const LineEvent& header);
   void ReadDateLine(std::string_view line);
 
   std::function<void(const MessageRecord&)> on_message_;
   const bool delimiter_switch_;
   const bool count_chars_;
-  int state_ = 0;  // 0 seeking a header, 1 header read, 2 collecting the body
-  MesHeaderFields header_;
+  State state_ = State::kSeeking;
   MessageRecord pending_;
   uint32_t char_count_ = 0;
   MesDateReader dates_;

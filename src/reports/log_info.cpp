@@ -7,8 +7,8 @@
 #include "logmodel/fenrik_error.h"
 #include "logmodel/forum_log_line.h"
 #include "logmodel/int_text.h"
+#include "logmodel/line_events.h"
 #include "logmodel/log_pieces.h"
-#include "logmodel/log_lines.h"
 #include "logmodel/make_mes_list.h"
 #include "logmodel/messages.h"
 #include "logmodel/text_format.h"
@@ -19,25 +19,39 @@ std::vector<std::string> LogInformation(const FileName& file) {
   LogSummary summary;
   summary.earliest = *DateTime::FromParts(2085, 12, 31);
   summary.latest = *DateTime::FromParts(1985, 4, 1);
-  auto on_line = [&](std::string_view line) {
+  // Every line counts; a header counts an article and its number, a date
+  // line its date, wherever they stand.
+  auto on_line = [&](const LineEvent& line) {
     ++summary.lines;
     MesHeaderFields header;
-    if (GetMesHeader5(line, header) || GetMesHeader3(line, header)) {
-      ++summary.articles;
-      const int32_t number = StrToInt(header.number);
-      if (number < summary.lowest) summary.lowest = number;
-      if (number > summary.highest) summary.highest = number;
-    }
-    char text[kMesDateTimeSize];
-    if (GetMesDateTime(line, text)) {
-      const DateTime posted = WidenedMesDateTime(std::string_view(text, kMesDateTimeSize));
-      if (posted < summary.earliest) summary.earliest = posted;
-      if (posted > summary.latest) summary.latest = posted;
+    switch (line.kind) {
+      case LineKind::kMesHeader5:
+      case LineKind::kMesHeader3: {
+        if (line.kind == LineKind::kMesHeader5)
+          GetMesHeader5(line.text, header);
+        else
+          GetMesHeader3(line.text, header);
+        ++summary.articles;
+        const int32_t number = StrToInt(header.number);
+        if (number < summary.lowest) summary.lowest = number;
+        if (number > summary.highest) summary.highest = number;
+        break;
+      }
+      case LineKind::kMesDateLine: {
+        char text[kMesDateTimeSize];
+        GetMesDateTime(line.text, text);
+        const DateTime posted = WidenedMesDateTime(std::string_view(text, kMesDateTimeSize));
+        if (posted < summary.earliest) summary.earliest = posted;
+        if (posted > summary.latest) summary.latest = posted;
+        break;
+      }
+      default:
+        break;
     }
   };
   const bool read = ForEachLogPiece(file.path, [&](std::string_view piece) {
     summary.size += static_cast<int64_t>(piece.size());
-    ForEachLine(piece, on_line);
+    ForEachLineEvent(piece, on_line);
   });
   if (!read) {
     struct stat st;

@@ -11,13 +11,11 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
 
 #include "logmodel/atomic_file.h"
 #include "logmodel/forum_log_line.h"
 #include "logmodel/int_text.h"
+#include "logmodel/line_events.h"
 #include "logmodel/log_file.h"
 #include "logmodel/log_pieces.h"
 #include "logmodel/make_mes_list.h"
@@ -69,97 +67,6 @@ void DescribeRun(const ProcessingSettings& settings, ReportSink& sink) {
   if (settings.SkipDeleted) sink.AppendLine("  削除発言は出力しないで");
   sink.AppendLine(settings.ForumHeaders == 0 ? "  会議室ヘッダはそのままで、" : "  会議室ヘッダを全て削除して、");
   sink.AppendLine("ログを加工して出力します...");
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-#if defined(__SSE2__)
-// Blocks of 64 bytes whose masks are made at a time.
-constexpr size_t kMaskBlocks = 64;
-
-// Sets bit j of masks[k] when byte j of the k-th 64-byte block from `p` is at
-// or below 0x1A. Built once more for processors with AVX2, which do a block
-// in half the steps; the right one is picked when the program starts.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target("avx2"))) void LowByteMasks(const char* p, size_t blocks, uint64_t* masks) {
-  const __m256i limit = _mm256_set1_epi8(0x1A);
-  for (size_t k = 0; k < blocks; ++k, p += 64) {
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    const uint32_t low_bits =
-        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(low, limit), low)));
-    const uint32_t high_bits =
-        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(high, limit), high)));
-    masks[k] = low_bits | uint64_t{high_bits} << 32;
-  }
-}
-__attribute__((target("default")))
-#endif
-void LowByteMasks(const char* p, size_t blocks, uint64_t* masks) {
-  const __m128i limit = _mm_set1_epi8(0x1A);
-  const auto bits = [limit](const char* at) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, limit), v)))};
-  };
-  for (size_t k = 0; k < blocks; ++k, p += 64)
-    masks[k] = bits(p) | bits(p + 16) << 16 | bits(p + 32) << 32 | bits(p + 48) << 48;
-}
-#endif
-
-// Calls `on_line(begin, end, next, low)` for every line of `text` (the lines
-// of ForEachLine): the line is text[begin, end), its line end takes the bytes
-// up to `next`, and `low` tells whether the line holds a byte at or below
-// 0x1A other than its line end (a TAB, EOF or backspace, which the log holds
-// few of). The line ends are among those bytes too, so the lines are found
-// a block of 64 bytes at a time.
-template <typename OnLine>
-inline void ForEachTextLine(std::string_view text, OnLine&& on_line) {
-  const char* p = text.data();
-  const size_t size = text.size();
-  size_t begin = 0;
-  bool low = false;
-  // The byte at `at`, one of the low ones; returns true when it was a CR
-  // followed by an LF, whose bit the caller may skip.
-  const auto at_low = [&](size_t at) {
-    const char c = p[at];
-    if (c == '\r') {
-      const bool lf = at + 1 < size && p[at + 1] == '\n';
-      const size_t next = at + (lf ? 2 : 1);
-      on_line(begin, at, next, low);
-      begin = next;
-      low = false;
-      return lf;
-    }
-    if (c == '\n') {
-      if (at >= begin) {  // else the LF of a CR LF
-        on_line(begin, at, at + 1, low);
-        begin = at + 1;
-        low = false;
-      }
-    } else {
-      low = true;
-    }
-    return false;
-  };
-  size_t i = 0;
-#if defined(__SSE2__)
-  uint64_t masks[kMaskBlocks];
-  while (i + 64 <= size) {
-    const size_t blocks = std::min(kMaskBlocks, (size - i) / 64);
-    LowByteMasks(p + i, blocks, masks);
-    for (size_t k = 0; k < blocks; ++k, i += 64) {
-      uint64_t bits = masks[k];
-      while (bits != 0) {
-        const unsigned bit = static_cast<unsigned>(__builtin_ctzll(bits));
-        bits &= bits - 1;
-        if (at_low(i + bit)) bits &= ~(uint64_t{2} << bit);  // the LF is done (none past bit 63)
-      }
-    }
-  }
-#endif
-  for (; i < size; ++i)
-    if (static_cast<unsigned char>(p[i]) <= 0x1A && at_low(i)) ++i;
-  if (begin < size) on_line(begin, size, size, low);
 }
 
 // Calls `on_piece` for consecutive pieces of whole lines of the input (see
@@ -230,12 +137,9 @@ class ListPass {
             false) {}
 
   void Piece(std::string_view piece) {
-    const char* p = piece.data();
-    ForEachTextLine(piece, [&](size_t begin, size_t end, size_t, bool) {
-      const std::string_view line(p + begin, end - begin);
-      if (parser_.IsPlainBodyLine(line)) return;
+    ForEachLineEvent(piece, [&](const LineEvent& line) {
       if (first_ || !has_first_line_) FirstLine(line);
-      parser_.Line(line, 0);
+      parser_.Line(line);
     });
   }
 
@@ -248,8 +152,9 @@ class ListPass {
   }
 
  private:
-  void FirstLine(std::string_view line) {
-    if (IsForumHeaderYY(line)) {
+  void FirstLine(const LineEvent& event) {
+    const std::string_view line = event.text;
+    if (event.kind == LineKind::kForumHeaderYY) {
       if (!has_first_line_) {
         first_line_.assign(line.substr(0, line.size() - 10));
         AppendDateTime(first_line_, "yy/mm/dd", now_);
@@ -261,7 +166,7 @@ class ListPass {
     }
     if (first_) {
       first_ = false;
-      if (IsForumHeaderYYYY(line)) {
+      if (event.kind == LineKind::kForumHeaderYYYY) {
         first_line_.assign(line.substr(0, line.size() - 12));
         AppendDateTime(first_line_, "yyyy/mm/dd", now_);
         first_line_ += " -";
@@ -330,6 +235,19 @@ class OutputBlocks {
 // as they come: nothing outlives the piece it was read in but the header.
 // Body lines that the options leave as they are and that end with CR LF are
 // copied in runs, straight from the piece.
+//
+// The rewrite's rules, one state machine over the line events:
+//  - seeking: a header is kept (have header); any other line is not written;
+//  - have header: a date line makes the message, written or not by the
+//    checks (in message); any other line drops the header and is not written
+//    itself (seeking). Unlike the message list, which passes over a forum
+//    header line with a two-digit year here and lists the message, the
+//    rewrite drops a header whose date line does not follow it directly;
+//  - in message: a header ends the message (have header); any other line,
+//    a date line, a forum header or a delimiter line too, is a body line,
+//    written cleaned up when the message is, except a forum header line with
+//    a two-digit year (before or after the clean-up) when they are removed.
+// A delimiter line ends nothing here, whatever the delimiter switch.
 class RewritePass {
  public:
   RewritePass(const ProcessingSettings& settings, const CommentTally* tally, OutputBlocks& out)
@@ -337,6 +255,8 @@ class RewritePass {
         tally_(tally),
         out_(out),
         removing_(settings.RemoveEof || settings.RemoveTabs || settings.RemoveDelimiters),
+        trim_(settings.TrimLineEnds),
+        dropping_forum_headers_(settings.ForumHeaders == 1),
         start_number_(TryStrToInt(settings.StartNumberText)),
         end_number_(TryStrToInt(settings.EndNumberText)),
         last_number_(TryStrToInt(settings.LastNumberText)) {
@@ -349,16 +269,11 @@ class RewritePass {
   void Piece(std::string_view piece) {
     piece_ = piece;
     run_ = 0;
-    const char* p = piece.data();
-    ForEachTextLine(piece, [&](size_t begin, size_t end, size_t next, bool low) {
-      // Most lines are body lines of a written message that stay in the run:
-      // they end with CR LF, begin with none of the bytes that begin a header
-      // or a forum header, and end with no blank; the others are looked at.
-      if (in_run_ && next == end + 2 && !low &&
-          (begin == end ||
-           (!IsDigit(p[begin]) && p[begin] != '-' && static_cast<unsigned char>(p[end - 1]) > 0x20)))
-        return;
-      Line(begin, end, next, low);
+    ForEachLineEvent(piece, [&](const LineEvent& line) {
+      // Most lines are body lines of a written message that stay in the run.
+      if (in_run_ && !IsMesHeader(line.kind) && KeptAsItIs(line)) return;
+      Line(line);
+      in_run_ = state_ == State::InMessage && writing_;
     });
     if (state_ == State::InMessage && writing_) CopyRun(piece.size());
     // A header whose date line comes in the next piece outlives this one.
@@ -371,46 +286,48 @@ class RewritePass {
  private:
   enum class State { Seeking, HaveHeader, InMessage };
 
-  void Line(size_t begin, size_t end, size_t next, bool low) {
-    LineOf(begin, end, next, low);
-    in_run_ = state_ == State::InMessage && writing_;
-  }
-
-  void LineOf(size_t begin, size_t end, size_t next, bool low) {
-    const std::string_view line(piece_.data() + begin, end - begin);
+  void Line(const LineEvent& line) {
     switch (state_) {
       case State::Seeking:
-        if (ReadHeader(line)) state_ = State::HaveHeader;
-        break;
-      case State::HaveHeader:
-        if (IsMesDateLine(line)) {
-          StartMessage(line);
-          run_ = next;
-          state_ = State::InMessage;
-        } else {
-          state_ = State::Seeking;  // the header goes, and so does this line
+        if (IsMesHeader(line.kind)) {
+          ReadHeader(line);
+          state_ = State::HaveHeader;
         }
         break;
-      case State::InMessage: {
-        const char c = line.empty() ? '\0' : line[0];
-        if (IsDigit(c) && ReadHeader(line)) {
-          if (writing_) CopyRun(begin);
+      case State::HaveHeader:
+        if (line.kind == LineKind::kMesDateLine) {
+          StartMessage(line.text);
+          run_ = line.next;
+          state_ = State::InMessage;
+        } else {
+          state_ = State::Seeking;
+        }
+        break;
+      case State::InMessage:
+        if (IsMesHeader(line.kind)) {
+          if (writing_) CopyRun(line.begin);
+          ReadHeader(line);
           state_ = State::HaveHeader;
           break;
         }
-        if (!writing_) break;
-        // A line the options leave as it is, ending with CR LF, stays in the run.
-        if (next == end + 2 && !(low && removing_) &&
-            !(settings_.TrimLineEnds && !line.empty() && static_cast<unsigned char>(line.back()) <= 0x20) &&
-            !(c == '-' && settings_.ForumHeaders == 1 && IsForumHeaderYY(line)))
-          break;
-        CopyRun(begin);
-        const std::string_view cleaned = CleanBodyLine(line, low);
-        if (!(settings_.ForumHeaders == 1 && IsForumHeaderYY(cleaned))) out_.AppendLine(cleaned);
-        run_ = next;
+        if (!writing_ || KeptAsItIs(line)) break;
+        CopyRun(line.begin);
+        {
+          // The clean-up may make a forum header line of another line.
+          const std::string_view cleaned = CleanBodyLine(line.text, line.low);
+          if (!(dropping_forum_headers_ && IsForumHeaderYY(cleaned))) out_.AppendLine(cleaned);
+        }
+        run_ = line.next;
         break;
-      }
     }
+  }
+
+  // True for a body line the options leave as it is and that ends with CR
+  // LF: it stays in the run of lines copied as they are.
+  bool KeptAsItIs(const LineEvent& line) const {
+    return line.crlf && !(line.low && removing_) &&
+           !(trim_ && !line.text.empty() && static_cast<unsigned char>(line.text.back()) <= 0x20) &&
+           !(dropping_forum_headers_ && line.kind == LineKind::kForumHeaderYY);
   }
 
   // Writes the run of unchanged lines up to `upto` of the piece.
@@ -419,21 +336,19 @@ class RewritePass {
     run_ = upto;
   }
 
-  // Keeps a header line and its fields; false when the line is none.
-  bool ReadHeader(std::string_view line) {
+  // Keeps a header line and its fields.
+  void ReadHeader(const LineEvent& line) {
     MesHeaderFields fields;
-    if (GetMesHeader5(line, fields))
-      five_ = true;
-    else if (GetMesHeader3(line, fields))
-      five_ = false;
+    five_ = line.kind == LineKind::kMesHeader5;
+    if (five_)
+      GetMesHeader5(line.text, fields);
     else
-      return false;
-    header_ = line;
+      GetMesHeader3(line.text, fields);
+    header_ = line.text;
     number_ = 0;
     for (char digit : fields.number) number_ = number_ * 10 + (digit - '0');
-    id_at_ = static_cast<size_t>(fields.id.data() - line.data());
-    title_at_ = static_cast<size_t>(fields.title.data() - line.data());
-    return true;
+    id_at_ = static_cast<size_t>(fields.id.data() - line.text.data());
+    title_at_ = static_cast<size_t>(fields.title.data() - line.text.data());
   }
 
   // The checks and the rewritten header and date line of a message; decides
@@ -546,6 +461,8 @@ class RewritePass {
   const CommentTally* const tally_;  // null when the counts are not recounted
   OutputBlocks& out_;
   const bool removing_;  // one of the byte removals is chosen
+  const bool trim_;      // blanks and control bytes at line ends go
+  const bool dropping_forum_headers_;  // two-digit-year forum header lines in bodies go
   const std::optional<int32_t> start_number_;
   const std::optional<int32_t> end_number_;
   const std::optional<int32_t> last_number_;

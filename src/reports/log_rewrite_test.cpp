@@ -18,6 +18,8 @@
 
 #include "logmodel/messages.h"
 #include "logmodel/text_format.h"
+#include "reports/title_list.h"
+#include "reports/title_test_sink.h"
 
 namespace fenrik {
 namespace {
@@ -305,12 +307,26 @@ TEST_F(LogRewriteTest, HeaderAfterHeaderLosesBothMessages) {
                  DateLine("98/04/01 12:03"), "四の本文"}));
 }
 
+// The two readings of a log differ here on purpose: the message list (and so
+// the title list) passes over a two-digit-year forum header line between a
+// header and its date line and lists the message; the rewrite drops a header
+// whose date line does not follow it directly.
 TEST_F(LogRewriteTest, ForumHeaderBetweenHeaderAndDateLineDropsTheMessage) {
   const std::string log = Log({Header5("00001", "題名"), "- FSAMPLE MES(3):雑談 98/04/01 -",
                                DateLine("98/04/01 12:00"), "本文", Header5("00002", "次"),
                                DateLine("98/04/01 12:01")});
   EXPECT_EQ(Rewrite(log, Settings()),
             Log({"- FSAMPLE MES(3):雑談 98/05/10 -", Header5("00002", "次"), DateLine("98/04/01 12:01")}));
+
+  title_testing::RecordingSink titles;
+  MakeTitleList(title_testing::RunOver({title_testing::Entry(PathOf("in.log"))}), TitleLayout::kNifty, titles);
+  EXPECT_EQ(titles.lines, (std::vector<std::string>{
+                              "",
+                              "《in.log》",
+                              "番号   ID       登録日      TO     CO 題名",
+                              "     1 XYZ12345 04/01 12:00         0 題名",
+                              "     2 XYZ12345 04/01 12:01         0 次",
+                          }));
 }
 
 // ---- period filters -----------------------------------------------------------
