@@ -55,23 +55,22 @@ void RunOrderedJobs(size_t count, int jobs, const std::function<void(size_t)>& p
     }
   };
 
-  std::vector<std::thread> threads;
+  // However this call is left, the workers are told to stop first (StopWorkers
+  // is destroyed before the threads) and then joined.
+  std::vector<std::jthread> threads;
   threads.reserve(workers);
-  // Ends the workers however this call is left.
-  struct Joiner {
-    std::vector<std::thread>& threads;
+  struct StopWorkers {
     std::mutex& mutex;
     std::condition_variable& changed;
     size_t& stop_at;
-    ~Joiner() {
+    ~StopWorkers() {
       {
         std::lock_guard lock(mutex);
         stop_at = 0;
       }
       changed.notify_all();
-      for (std::thread& thread : threads) thread.join();
     }
-  } joiner{threads, mutex, changed, stop_at};
+  } stop_workers{mutex, changed, stop_at};
   for (size_t w = 0; w < workers; ++w) threads.emplace_back(work);
 
   for (size_t item = 0; item < count; ++item) {

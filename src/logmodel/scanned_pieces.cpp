@@ -35,19 +35,19 @@ class ScanAhead {
   explicit ScanAhead(PieceReader& reader) : reader_(reader) {}
 
   bool Run(const ScannedPieceFn& on_piece) {
-    std::thread thread([this] { ReadAll(); });
+    std::jthread thread([this] { ReadAll(); });
+    // However this call is left, the reading thread is stopped before it is
+    // joined (Stop is destroyed before the thread).
     struct Stop {
       ScanAhead& self;
-      std::thread& thread;
       ~Stop() {
         {
           std::lock_guard<std::mutex> lock(self.mutex_);
           self.cancelled_ = true;
         }
         self.changed_.notify_all();
-        thread.join();
       }
-    } stop{*this, thread};
+    } stop{*this};
     for (size_t k = 0;; ++k) {
       {
         std::unique_lock<std::mutex> lock(mutex_);

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <future>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,9 +12,9 @@
 #include "logmodel/make_mes_list.h"
 #include "logmodel/text_format.h"
 #include "reports/aggregation_period.h"
-#include "reports/file_jobs.h"
 #include "reports/known_id_lines.h"
 #include "reports/message_order.h"
+#include "reports/report_runner.h"
 #include "reports/thread_building.h"
 
 namespace fenrik {
@@ -136,50 +135,34 @@ namespace {
 
 // The digest of one file; with the known-ID list in use, the known-ID file is
 // loaded before and saved after it.
-void DigestOfFile(const RunContext& run, const KnownIdFile& known_ids, const LogFileEntry& entry,
-                  ReportSink& sink) {
+void DigestOfFile(const RunContext& run, const KnownIdFile& known_ids, const TickedFile& file, ReportSink& sink) {
   const InPeriod in_period(run.period);
   const DateTime no_earliest = run.now.Date().AddDays(10);
   const DateTime no_latest = *DateTime::FromParts(1987, 4, 1);
-  sink.SetStatus(entry.text + "のダイジェストを出力...");
+  sink.SetStatus(file.text() + "のダイジェストを出力...");
   MessageList messages;
   ThreadList threads;
   KnownIdLines lines;
-  // With the known-ID list the files are reported one after the other on
-  // this thread, so a large one may be read ahead whenever the run allows
-  // more than one thread.
-  const bool read_ahead = known_ids.enabled ? run.jobs > 1 : ReadAheadFor(run);
-  // With more than one job the known-ID file is loaded on a second thread
-  // while the log is read. The load counts where it stood on one thread:
-  // after a log with messages has been read; before that its result and its
-  // error are dropped (leaving waits for the thread).
-  std::future<KnownIdLines> loading;
-  if (known_ids.enabled && run.jobs > 1) {
-    loading = std::async(std::launch::async, [&known_ids] {
-      KnownIdLines loaded;
-      loaded.Load(known_ids);
-      return loaded;
-    });
+  // The known-ID file is loaded once a log with messages has been read
+  // (before that its result and its error do not count), then written back
+  // with the new lines; an error in between leaves the old file.
+  std::optional<KnownIdFileWork> id_file;
+  if (known_ids.enabled) {
+    id_file.emplace(run, known_ids, lines);
+    id_file->StartLoad();
   }
-  MakeMesList(messages, entry.path, entry.text, run.delimiter_switch, read_ahead);
+  file.ReadMessages(messages);
   if (messages.empty()) return;
   std::vector<MessageRecord*> sorted = SortedPointersOf(messages);
 
-  if (loading.valid())
-    lines = loading.get();
-  else if (known_ids.enabled)
-    lines.Load(known_ids);
-  // The lines loaded are written out and synced on a second thread while the
-  // new IDs are added and the digest is made; the new lines follow at the
-  // end, and only then does the new file take the place of the old one: an
-  // error in between leaves the old file.
-  std::future<std::unique_ptr<AtomicFileWriter>> saving;
-  if (known_ids.enabled && run.jobs > 1)
-    saving = std::async(std::launch::async, [&lines, &known_ids] { return lines.BeginSave(known_ids); });
+  if (id_file) {
+    id_file->FinishLoad();
+    id_file->StartSave();
+  }
   const size_t first_new = lines.size();
   // The ID lines serve the new participants of a period and the saved
   // list; without either they would be made for nothing.
-  if (known_ids.enabled || in_period.active()) AddUnseenIds(lines, entry.text, run.now, sorted);
+  if (known_ids.enabled || in_period.active()) AddUnseenIds(lines, file.text(), run.now, sorted);
 
   RemoveDuplicateNumbers(sorted);
   // The participants are counted over the file's records once each: the
@@ -187,7 +170,7 @@ void DigestOfFile(const RunContext& run, const KnownIdFile& known_ids, const Log
   const size_t participants = CountParticipants(sorted, in_period);
 
   sink.AppendLine("");
-  sink.AppendLine("【" + entry.text + " ダイジェスト】");
+  sink.AppendLine("【" + file.text() + " ダイジェスト】");
   sink.AppendLine("【ルート発言一覧】");
 
   in_period.ConvertAll();
@@ -208,15 +191,15 @@ void DigestOfFile(const RunContext& run, const KnownIdFile& known_ids, const Log
   }
   sorted.resize(kept);
 
-  const std::string split_prefix = entry.text + " を分析、集計中:";
+  const std::string split_prefix = file.text() + " を分析、集計中:";
   SplitThreadRoots(sorted, threads, [&](int percent) {
     sink.SetStatus(split_prefix + std::to_string(percent) + "％");
   });
-  const std::string place_prefix = entry.text + "のダイジェストを出力 : ";
+  const std::string place_prefix = file.text() + "のダイジェストを出力 : ";
   PlaceComments(sorted, threads, [&](int percent) {
     sink.SetStatus(place_prefix + std::to_string(percent) + "％");
   });
-  sink.SetStatus(entry.text + "のダイジェストを表示中...");
+  sink.SetStatus(file.text() + "のダイジェストを表示中...");
 
   // For every entry, how many entries right after it are not at level 0.
   std::vector<int32_t> comments(threads.size(), 0);
@@ -244,24 +227,20 @@ void DigestOfFile(const RunContext& run, const KnownIdFile& known_ids, const Log
   sink.AppendLine(Format("      《削除発言数》 発言者削除:%5d 件  SYSOP削除:%5d 件",
                          {author_deleted, sysop_deleted}));
   sink.AppendLine("");
-  if (saving.valid())
-    lines.FinishSave(saving.get());
-  else if (known_ids.enabled)
-    lines.Save(known_ids);
+  if (id_file) id_file->FinishSave();
 }
 
 }  // namespace
 
 void MakeDigest(const RunContext& run, const KnownIdFile& known_ids, ReportSink& sink) {
-  if (known_ids.enabled) {
-    // Each file reads the known-ID file the previous one wrote: one after the other.
-    for (const LogFileEntry& entry : run.files)
-      if (entry.ticked) DigestOfFile(run, known_ids, entry, sink);
-  } else {
-    ForEachTickedFile(run, sink, [&](const LogFileEntry& entry, ReportSink& file_sink) {
-      DigestOfFile(run, known_ids, entry, file_sink);
-    });
-  }
+  auto digest_of_file = [&](const TickedFile& file, ReportSink& file_sink) {
+    DigestOfFile(run, known_ids, file, file_sink);
+  };
+  // Each file reads the known-ID file the previous one wrote: one after the other.
+  if (known_ids.enabled)
+    ForEachTickedFileInTurn(run, sink, digest_of_file);
+  else
+    ForEachTickedFile(run, sink, digest_of_file);
   sink.SetStatus("");
 }
 

@@ -9,7 +9,7 @@
 #include "logmodel/make_mes_list.h"
 #include "logmodel/text_format.h"
 #include "reports/distribution_graphs.h"
-#include "reports/file_jobs.h"
+#include "reports/report_runner.h"
 
 namespace fenrik {
 namespace {
@@ -165,11 +165,23 @@ struct StatsTally {
   MessageRecord longest = InitialMaxMessage();
   RankTally rank_tally{ranks, longest};
   GraphTally graphs;
+  bool unchecked = false;  // messages were left untested by a period that does not convert
 
-  void Add(const MessageRecord& message, const InPeriod& in_period) {
+  void Add(const MessageRecord& message, const InPeriod& in_period, bool period_converts) {
+    if (!period_converts) {
+      unchecked = true;
+      return;
+    }
     if (!in_period(message)) return;
     rank_tally.Add(message);
     graphs.Add(message.PostedAt);
+  }
+
+  // Adds the totals of the files after those counted so far.
+  void Merge(const StatsTally& later) {
+    rank_tally.Merge(later.ranks, later.longest);
+    graphs.Merge(later.graphs);
+    unchecked = unchecked || later.unchecked;
   }
 };
 
@@ -218,66 +230,28 @@ void RankAndWrite(RankList& ranks, const MessageRecord& longest, const StatsOpti
   }
 }
 
-// The report as it reads: every file into one message list, then the
-// totals. Serves a period whose values do not convert, so that its message
-// comes where the totals first apply the period, after every file is read.
-void MakeMesCountFromList(const RunContext& run, const StatsOptions& options, ReportSink& sink) {
-  MessageList messages;
-  for (const LogFileEntry& entry : run.files) {
-    if (!entry.ticked) continue;
-    sink.SetStatus(entry.text + " を分析中...");
-    MakeMesList(messages, entry.path, entry.text, run.delimiter_switch, ReadAheadFor(run));
-  }
-  sink.SetStatus("集計中...");
-  const InPeriod in_period(run.period);
-  RankList ranks;
-  MessageRecord longest = InitialMaxMessage();
-  MakeRank(messages, in_period, ranks, longest);
-  RankAndWrite(ranks, longest, options, sink);
-  GraphTally graphs;
-  for (const MessageRecord& message : messages)
-    if (in_period(message)) graphs.Add(message.PostedAt);
-  WriteGraphs(graphs, options, sink);
-}
-
 }  // namespace
 
 void MakeMesCount(const RunContext& run, const StatsOptions& options, ReportSink& sink) {
   sink.SetStatus("");
   const InPeriod in_period(run.period);
-  if (!in_period.Converts()) {
-    MakeMesCountFromList(run, options, sink);
-    return;
-  }
+  // A period whose values do not convert ends the run where the totals first
+  // apply it: after every file is read, when some file had a message.
+  const bool period_converts = in_period.Converts();
+  // Each file is totalled on its own, and the totals are joined in list
+  // order: the same totals, the same order of first appearance.
   StatsTally total;
-  if (run.jobs <= 1 || TickedFileCount(run) < 2) {
-    for (const LogFileEntry& entry : run.files) {
-      if (!entry.ticked) continue;
-      sink.SetStatus(entry.text + " を分析中...");
-      ForEachMessage(
-          entry.path, entry.text, run.delimiter_switch,
-          [&](const MessageRecord& message) { total.Add(message, in_period); }, ReadAheadFor(run));
-    }
-  } else {
-    // The files are totalled on worker threads, each into a tally of its
-    // own, joined in list order afterwards: the same totals, the same order
-    // of first appearance.
-    std::vector<std::unique_ptr<StatsTally>> per_file(run.files.size());
-    ForEachTickedFile(run, sink, [&](const LogFileEntry& entry, ReportSink& file_sink) {
-      file_sink.SetStatus(entry.text + " を分析中...");
-      auto tally = std::make_unique<StatsTally>();
-      ForEachMessage(
-          entry.path, entry.text, run.delimiter_switch,
-          [&](const MessageRecord& message) { tally->Add(message, in_period); }, false);
-      per_file[static_cast<size_t>(&entry - run.files.data())] = std::move(tally);
-    });
-    for (const std::unique_ptr<StatsTally>& tally : per_file) {
-      if (!tally) continue;
-      total.rank_tally.Merge(tally->ranks, tally->longest);
-      total.graphs.Merge(tally->graphs);
-    }
-  }
+  ForEachTickedFile(
+      run, sink,
+      [&](const TickedFile& file, ReportSink& file_sink) {
+        file_sink.SetStatus(file.text() + " を分析中...");
+        auto tally = std::make_unique<StatsTally>();
+        file.ForEachMessage([&](const MessageRecord& message) { tally->Add(message, in_period, period_converts); });
+        return tally;
+      },
+      [&](const TickedFile&, std::unique_ptr<StatsTally> tally, ReportSink&) { total.Merge(*tally); });
   sink.SetStatus("集計中...");
+  if (total.unchecked) in_period(MessageRecord());  // the period's error
   RankAndWrite(total.ranks, total.longest, options, sink);
   WriteGraphs(total.graphs, options, sink);
 }

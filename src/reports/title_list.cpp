@@ -7,22 +7,22 @@
 
 #include "logmodel/make_mes_list.h"
 #include "reports/aggregation_period.h"
-#include "reports/file_jobs.h"
 #include "reports/message_order.h"
+#include "reports/report_runner.h"
 #include "reports/title_rows.h"
 
 namespace fenrik {
 
 namespace {
 
-void TitleListOfFile(const RunContext& run, TitleLayout layout, const LogFileEntry& entry, ReportSink& sink) {
+void TitleListOfFile(const RunContext& run, TitleLayout layout, const TickedFile& file, ReportSink& sink) {
   const InPeriod in_period(run.period);
-  sink.SetStatus(entry.text + " を出力中...");
+  sink.SetStatus(file.text() + " を出力中...");
   MessageList messages;
-  MakeMesList(messages, entry.path, entry.text, run.delimiter_switch, ReadAheadFor(run));
+  file.ReadMessages(messages);
   if (messages.empty()) return;
   sink.AppendLine("");
-  sink.AppendLine("《" + entry.text + "》");
+  sink.AppendLine("《" + file.text() + "》");
   sink.AppendLine(TitleHeaderLine(layout));
   std::vector<MessageRecord*> sorted = SortedPointersOf(messages);
   CountCommentsInWindow(sorted);
@@ -43,8 +43,8 @@ void TitleListOfFile(const RunContext& run, TitleLayout layout, const LogFileEnt
 }  // namespace
 
 void MakeTitleList(const RunContext& run, TitleLayout layout, ReportSink& sink) {
-  ForEachTickedFile(run, sink, [&](const LogFileEntry& entry, ReportSink& file_sink) {
-    TitleListOfFile(run, layout, entry, file_sink);
+  ForEachTickedFile(run, sink, [&](const TickedFile& file, ReportSink& file_sink) {
+    TitleListOfFile(run, layout, file, file_sink);
   });
   sink.SetStatus("");
 }

@@ -4,8 +4,8 @@
 
 #include "logmodel/make_mes_list.h"
 #include "reports/aggregation_period.h"
-#include "reports/file_jobs.h"
 #include "reports/message_order.h"
+#include "reports/report_runner.h"
 #include "reports/thread_building.h"
 #include "reports/title_rows.h"
 
@@ -13,16 +13,16 @@ namespace fenrik {
 
 namespace {
 
-void TitleTreeOfFile(const RunContext& run, TitleLayout layout, const LogFileEntry& entry, ReportSink& sink) {
+void TitleTreeOfFile(const RunContext& run, TitleLayout layout, const TickedFile& file, ReportSink& sink) {
   const InPeriod in_period(run.period);
   std::string row;
-  sink.SetStatus(entry.text + " を出力します..");
+  sink.SetStatus(file.text() + " を出力します..");
   MessageList messages;
   ThreadList threads;
-  MakeMesList(messages, entry.path, entry.text, run.delimiter_switch, ReadAheadFor(run));
+  file.ReadMessages(messages);
   if (messages.empty()) return;
   sink.AppendLine("");
-  sink.AppendLine("《" + entry.text + "》");
+  sink.AppendLine("《" + file.text() + "》");
   std::vector<MessageRecord*> sorted = SortedPointersOf(messages);
   RemoveDuplicateNumbers(sorted);
   CountCommentsInWindow(sorted);
@@ -32,11 +32,11 @@ void TitleTreeOfFile(const RunContext& run, TitleLayout layout, const LogFileEnt
   if (in_period.active())
     std::erase_if(sorted, [&](const MessageRecord* record) { return !in_period(*record); });
 
-  const std::string split_prefix = entry.text + " を分析、集計中:";
+  const std::string split_prefix = file.text() + " を分析、集計中:";
   SplitThreadRoots(sorted, threads, [&](int percent) {
     sink.SetStatus(split_prefix + std::to_string(percent) + "％");
   });
-  const std::string output_prefix = entry.text + " を出力：";
+  const std::string output_prefix = file.text() + " を出力：";
   sink.SetStatus(output_prefix + "ソート中...");
   PlaceComments(sorted, threads, [&](int percent) {
     sink.SetStatus(output_prefix + "ソート中 : " + std::to_string(percent) + "％");
@@ -63,8 +63,8 @@ void TitleTreeOfFile(const RunContext& run, TitleLayout layout, const LogFileEnt
 }  // namespace
 
 void MakeTitleTree(const RunContext& run, TitleLayout layout, ReportSink& sink) {
-  ForEachTickedFile(run, sink, [&](const LogFileEntry& entry, ReportSink& file_sink) {
-    TitleTreeOfFile(run, layout, entry, file_sink);
+  ForEachTickedFile(run, sink, [&](const TickedFile& file, ReportSink& file_sink) {
+    TitleTreeOfFile(run, layout, file, file_sink);
   });
   sink.SetStatus("");
 }

@@ -1,4 +1,4 @@
-#include "reports/file_jobs.h"
+#include "reports/report_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +110,68 @@ TEST(ForEachTickedFile, AnErrorInOneFileEndsTheRunAsOnOneThread) {
         EXPECT_EQ(many.error, one.error) << "report " << r;
         EXPECT_EQ(many.events, one.events) << "report " << r << " with " << jobs << " jobs";
       }
+    }
+  }
+}
+
+// The two steps of a report, with the work of its own input before the
+// first file: whatever the jobs, the events of one thread running
+// before_first, then read and use of each file in turn, and the first error
+// of that order. Files named "fail-read" fail in their read step after
+// writing a line, the first step fails when `first_fails`.
+Outcome RunSteps(const std::vector<std::string>& names, int jobs, bool first_fails) {
+  RunContext run = SampleRun(names);
+  run.jobs = jobs;
+  SequenceSink sink;
+  Outcome outcome;
+  try {
+    ForEachTickedFile(
+        run, sink,
+        [](const TickedFile& file, ReportSink& file_sink) {
+          file_sink.SetStatus("read " + file.text());
+          file_sink.AppendLine(file.text());
+          if (file.text() == "fail-read") throw FenrikError("cannot read");
+          return file.text().size();
+        },
+        [](const TickedFile& file, size_t size, ReportSink& use_sink) {
+          use_sink.AppendLine("use " + file.text() + " " + std::to_string(size));
+        },
+        [&] {
+          sink.SetStatus("first");
+          if (first_fails) throw FenrikError("cannot load");
+        });
+  } catch (const FenrikError& error) {
+    outcome.error = error.message();
+  }
+  outcome.events = std::move(sink.events);
+  return outcome;
+}
+
+TEST(ForEachTickedFile, ReadAndUseStepsComeOutAsOnOneThread) {
+  using Events = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;
+    bool first_fails;
+    Events events;
+    const char* error;
+  } cases[] = {
+      {"three files", {"a", "bb", "c"}, false,
+       {"S first", "S read a", "L a", "L use a 1", "S read bb", "L bb", "L use bb 2", "S read c", "L c", "L use c 1"},
+       ""},
+      {"one file", {"abc"}, false, {"S first", "S read abc", "L abc", "L use abc 3"}, ""},
+      {"no file", {}, false, {}, ""},
+      {"a read fails", {"a", "fail-read", "c"}, false,
+       {"S first", "S read a", "L a", "L use a 1", "S read fail-read", "L fail-read"}, "cannot read"},
+      {"the first step fails", {"a", "b"}, true, {"S first"}, "cannot load"},
+      {"the first step and the first read fail", {"fail-read", "b"}, true, {"S first"}, "cannot load"},
+      {"the first step fails beside one file", {"fail-read"}, true, {"S first"}, "cannot load"},
+  };
+  for (const Case& c : cases) {
+    for (int jobs : {1, 2, 4}) {
+      const Outcome outcome = RunSteps(c.files, jobs, c.first_fails);
+      EXPECT_EQ(outcome.events, c.events) << c.name << " with " << jobs << " jobs";
+      EXPECT_EQ(outcome.error, c.error) << c.name << " with " << jobs << " jobs";
     }
   }
 }

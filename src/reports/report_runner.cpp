@@ -1,0 +1,143 @@
+#include "reports/report_runner.h"
+
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "logmodel/fenrik_error.h"
+#include "logmodel/ordered_jobs.h"
+
+namespace fenrik {
+namespace {
+
+std::vector<const LogFileEntry*> TickedEntries(const RunContext& run) {
+  std::vector<const LogFileEntry*> ticked;
+  for (const LogFileEntry& entry : run.files)
+    if (entry.ticked) ticked.push_back(&entry);
+  return ticked;
+}
+
+}  // namespace
+
+void TickedFile::ReadMessages(MessageList& list) const {
+  MakeMesList(list, entry_.path, entry_.text, delimiter_switch_, read_ahead_);
+}
+
+void TickedFile::ForEachMessage(const std::function<void(const MessageRecord&)>& on_message) const {
+  fenrik::ForEachMessage(entry_.path, entry_.text, delimiter_switch_, on_message, read_ahead_);
+}
+
+size_t TickedFileCount(const RunContext& run) {
+  size_t count = 0;
+  for (const LogFileEntry& entry : run.files) count += entry.ticked ? 1 : 0;
+  return count;
+}
+
+void RunFileSteps(const RunContext& run, ReportSink& sink, const FileSteps& steps) {
+  const std::vector<const LogFileEntry*> ticked = TickedEntries(run);
+  const size_t count = ticked.size();
+  // A second thread reads a large file ahead when the run may use more than
+  // one thread and does not spread its files over threads already.
+  const bool read_ahead = run.jobs > 1 && count < 2;
+  auto file = [&](size_t i) { return TickedFile(*ticked[i], run.delimiter_switch, read_ahead); };
+  auto use = [&](size_t i, ReportSink& to) {
+    if (steps.use) steps.use(i, file(i), to);
+  };
+  // Each file's output is kept apart and passed on in list order when files
+  // are read side by side, or when a single file is read beside the work of
+  // `before_first`.
+  const bool apart = run.jobs > 1 && (count >= 2 || (count == 1 && steps.before_first));
+  if (!apart) {
+    for (size_t i = 0; i < count; ++i) {
+      if (i == 0 && steps.before_first) steps.before_first();
+      steps.read(i, file(i), sink);
+      use(i, sink);
+    }
+    return;
+  }
+  std::vector<std::unique_ptr<ReportPart>> parts(count);
+  std::vector<char> failed(count, 0);
+  // The parts are made here, on the sink's own thread.
+  for (auto& part : parts) part = sink.NewPart();
+  size_t finished = 0;
+  auto hand_on = [&](size_t i) {
+    if (i == 0 && steps.before_first) steps.before_first();
+    parts[i]->HandTo(sink);
+    parts[i].reset();
+  };
+  try {
+    RunOrderedJobs(
+        count, run.jobs,
+        [&](size_t i) {
+          try {
+            steps.read(i, file(i), *parts[i]);
+          } catch (...) {
+            failed[i] = 1;
+            throw;
+          }
+        },
+        [&](size_t i) {
+          hand_on(i);
+          use(i, sink);
+          finished = i + 1;
+        });
+  } catch (...) {
+    // The workers have ended: what the failing file wrote before its error
+    // goes out as it would have on one thread.
+    if (finished < count && failed[finished]) hand_on(finished);
+    throw;
+  }
+}
+
+void ForEachTickedFile(const RunContext& run, ReportSink& sink, const FileReport& report_file) {
+  RunFileSteps(run, sink, {[&](size_t, const TickedFile& file, ReportSink& to) { report_file(file, to); }, {}, {}});
+}
+
+void ForEachTickedFileInTurn(const RunContext& run, ReportSink& sink, const FileReport& report_file) {
+  const bool read_ahead = run.jobs > 1;
+  for (const LogFileEntry* entry : TickedEntries(run))
+    report_file(TickedFile(*entry, run.delimiter_switch, read_ahead), sink);
+}
+
+KnownIdFileWork::KnownIdFileWork(const RunContext& run, const KnownIdFile& file, KnownIdLines& lines)
+    : file_(file), lines_(lines), beside_(run.jobs > 1) {}
+
+void KnownIdFileWork::StartLoad() {
+  if (!beside_) return;
+  loading_.Start([&file = file_] {
+    KnownIdLines loaded;
+    loaded.Load(file);
+    return loaded;
+  });
+}
+
+void KnownIdFileWork::FinishLoad() {
+  if (loaded_) return;
+  loaded_ = true;
+  if (loading_.started())
+    lines_ = loading_.Take();
+  else
+    lines_.Load(file_);
+}
+
+void KnownIdFileWork::StartSave() {
+  if (!beside_) return;
+  saving_.Start([&lines = lines_, &file = file_] { return lines.BeginSave(file); });
+}
+
+void KnownIdFileWork::FinishSave() {
+  std::unique_ptr<AtomicFileWriter> writer;
+  if (saving_.started()) {
+    try {
+      writer = saving_.Take();
+    } catch (const FenrikError&) {
+      // Met again by the plain save below.
+    }
+  }
+  if (writer)
+    lines_.FinishSave(std::move(writer));
+  else
+    lines_.Save(file_);
+}
+
+}  // namespace fenrik
