@@ -50,7 +50,9 @@ struct RoomLinks {
   std::vector<uint32_t> page;         // per message: the thread page it stands on, an index into pages
   std::vector<std::string> pages;     // the thread pages in thread order: "t1.html", "t1-2.html", "t4.html"
   std::vector<uint32_t> page_begin;   // messages of page p: order[page_begin[p], page_begin[p + 1])
-  std::vector<uint32_t> page_thread;  // per page: its thread, an index into thread_page
+  std::vector<uint32_t> page_thread;  // per page: its first thread, an index into thread_page
+  std::vector<uint32_t> page_threads_end;  // per page: one past its last thread
+  std::vector<uint32_t> thread_begin;  // per thread: where it starts in order; one more entry for the end
   std::vector<uint32_t> thread_page;  // per thread: its first page; one more entry for the end
   std::vector<uint32_t> order;        // room-local indices in thread order
   std::vector<uint32_t> index_page;   // per message: the thread index page it is listed on
@@ -192,28 +194,41 @@ class SiteWriter {
     links.order.resize(count);
     for (uint32_t k = 0; k < count; ++k)
       links.order[k] = room.thread_order.size() == count ? room.thread_order[k] - room.first_message : k;
-    // Thread pages: a thread starts with a message that is its own root; it
-    // gets a new part after every thread_messages_per_page messages.
+    // Threads: a thread starts with a message that is its own root.
+    std::vector<uint32_t>& thread_begin = links.thread_begin;
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t index = room.first_message + links.order[i];
+      if (i == 0 || Message(index).thread_root == index) thread_begin.push_back(i);
+    }
+    thread_begin.push_back(count);
+    // Thread pages: a thread of several messages has pages of its own, a new
+    // part after every thread_messages_per_page messages; threads of a
+    // single message next to each other share a page up to that many. A page
+    // is named after the first message it holds.
     const size_t per_page = std::max<size_t>(options_.thread_messages_per_page, 1);
     links.page.assign(count, 0);
-    uint32_t root = 0;
-    size_t in_thread = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-      const uint32_t local = links.order[i];
-      const uint32_t index = room.first_message + local;
-      if (i == 0 || Message(index).thread_root == index) {
-        root = local;
-        in_thread = 0;
+    bool sharing = false;  // the last page takes single messages
+    for (uint32_t t = 0; t + 1 < thread_begin.size(); ++t) {
+      const uint32_t begin = thread_begin[t];
+      const uint32_t end = thread_begin[t + 1];
+      const uint32_t root = links.order[begin];
+      const bool single = end - begin == 1;
+      if (single && sharing && begin - links.page_begin.back() < per_page) {
+        links.thread_page.push_back(static_cast<uint32_t>(links.pages.size() - 1));
+      } else {
         links.thread_page.push_back(static_cast<uint32_t>(links.pages.size()));
+        for (uint32_t i = begin; i < end; i += static_cast<uint32_t>(per_page)) {
+          links.pages.push_back(ThreadPage(Message(room.first_message + root).record.Number, duplicate[root],
+                                           (i - begin) / per_page));
+          links.page_begin.push_back(i);
+          links.page_thread.push_back(t);
+          links.page_threads_end.push_back(t + 1);
+        }
       }
-      if (in_thread % per_page == 0) {
-        links.pages.push_back(ThreadPage(Message(room.first_message + root).record.Number, duplicate[root],
-                                         in_thread / per_page));
-        links.page_begin.push_back(i);
-        links.page_thread.push_back(static_cast<uint32_t>(links.thread_page.size() - 1));
-      }
-      links.page[local] = static_cast<uint32_t>(links.pages.size() - 1);
-      ++in_thread;
+      sharing = single;
+      links.page_threads_end.back() = t + 1;
+      for (uint32_t i = begin; i < end; ++i)
+        links.page[links.order[i]] = links.thread_page[t] + static_cast<uint32_t>((i - begin) / per_page);
     }
     links.page_begin.push_back(count);
     links.thread_page.push_back(static_cast<uint32_t>(links.pages.size()));
@@ -475,24 +490,25 @@ class SiteWriter {
   // The previous and next thread and the parts of a long thread, above and
   // below a thread page.
   void AppendThreadNav(std::string& out, const ArchiveRoom& room, const RoomLinks& links, uint32_t p) const {
-    const uint32_t thread = links.page_thread[p];
-    const uint32_t threads = static_cast<uint32_t>(links.thread_page.size() - 1);
+    const uint32_t threads = static_cast<uint32_t>(links.thread_begin.size() - 1);
     std::vector<std::string> items;
     const auto thread_link = [&](uint32_t t, std::u8string_view label, const char* rel) {
-      const uint32_t first = links.thread_page[t];
-      const ArchiveMessage& root = Message(room.first_message + links.order[links.page_begin[first]]);
+      const uint32_t root = links.order[links.thread_begin[t]];
       std::string item(reinterpret_cast<const char*>(label.data()), label.size());
       item += "<a rel=\"";
       item += rel;
-      item += "\" href=\"" + links.pages[first] + "\">" + Number5(root.record.Number) + "</a> <span class=\"title\">";
-      AppendEscapedCp932(item, archive_.Title(root));
+      item += "\" href=\"" + links.pages[links.page[root]] + "#" + links.anchor[root] + "\">" +
+              Number5(Message(room.first_message + root).record.Number) + "</a> <span class=\"title\">";
+      AppendEscapedCp932(item, archive_.Title(Message(room.first_message + root)));
       item += "</span>";
       items.push_back(std::move(item));
     };
-    if (thread > 0) thread_link(thread - 1, u8"前のスレッド: ", "prev");
-    const uint32_t first = links.thread_page[thread];
-    const uint32_t end = links.thread_page[thread + 1];
-    if (end - first > 1) {
+    const uint32_t first_thread = links.page_thread[p];
+    const uint32_t end_thread = links.page_threads_end[p];
+    if (first_thread > 0) thread_link(first_thread - 1, u8"前のスレッド: ", "prev");
+    const uint32_t first = links.thread_page[first_thread];
+    const uint32_t end = links.thread_page[first_thread + 1];
+    if (end_thread - first_thread == 1 && end - first > 1) {
       std::string item = "<span class=\"parts\">";
       for (uint32_t q = first; q < end; ++q) {
         if (q > first) item += " ";
@@ -503,34 +519,41 @@ class SiteWriter {
       }
       items.push_back(item + "</span>");
     }
-    if (thread + 1 < threads) thread_link(thread + 1, u8"次のスレッド: ", "next");
+    if (end_thread < threads) thread_link(end_thread, u8"次のスレッド: ", "next");
     if (items.empty()) return;
     out += "<nav class=\"thread\">";
     for (const std::string& item : items) out += "<span class=\"item\">" + item + "</span>";
     out += "</nav>\n";
   }
 
-  // A page per thread (per part of a long thread): the part's tree, then its
-  // messages in full, in thread order.
+  // A page per thread (per part of a long thread; threads of one message
+  // side by side share one): the page's tree, then its messages in full, in
+  // thread order.
   void WriteThreadMessagePages(uint32_t r, const RoomLinks& links, const std::string& dir) const {
     const ArchiveRoom& room = archive_.rooms()[r];
     for (uint32_t p = 0; p + 1 < links.page_begin.size(); ++p) {
       const uint32_t begin = links.page_begin[p];
       const uint32_t end = links.page_begin[p + 1];
-      const uint32_t first_page = links.thread_page[links.page_thread[p]];
-      const uint32_t parts = links.thread_page[links.page_thread[p] + 1] - first_page;
-      const ArchiveMessage& root = Message(room.first_message + links.order[links.page_begin[first_page]]);
-      std::string title;
-      AppendEscapedCp932(title, archive_.Title(root));
-      title += " - ";
+      const uint32_t thread = links.page_thread[p];
+      const ArchiveMessage& root = Message(room.first_message + links.order[links.thread_begin[thread]]);
+      std::string heading;
+      if (links.page_threads_end[p] - thread > 1) {
+        heading = U8(u8"単独の発言 ");
+        heading += Number5(root.record.Number) + " - " +
+                   Number5(Message(room.first_message + links.order[end - 1]).record.Number);
+      } else {
+        heading = Number5(root.record.Number) + " ";
+        AppendEscapedCp932(heading, archive_.Title(root));
+        const uint32_t parts = links.thread_page[thread + 1] - links.thread_page[thread];
+        if (parts > 1)
+          heading += " (" + std::to_string(p - links.thread_page[thread] + 1) + "/" + std::to_string(parts) + ")";
+      }
+      std::string title = heading + " - ";
       AppendRoomLabel(title, room);
       PageFile page(dir + "/" + links.pages[p], "../../", title);
       std::string& out = page.out();
       AppendRoomNav(out, r, 0);
-      out += "<main>\n<h1>" + Number5(root.record.Number) + " ";
-      AppendEscapedCp932(out, archive_.Title(root));
-      if (parts > 1) out += " (" + std::to_string(p - first_page + 1) + "/" + std::to_string(parts) + ")";
-      out += "</h1>\n";
+      out += "<main>\n<h1>" + heading + "</h1>\n";
       AppendThreadNav(out, room, links, p);
       if (end - begin > 1) {
         out += "<ul class=\"tree\">\n";

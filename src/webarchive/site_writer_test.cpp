@@ -88,18 +88,18 @@ std::vector<std::string> BrokenLinks(const fs::path& room) {
 TEST_F(HtmlSiteWriterTest, MessagesStandOnTheirThreadsPage) {
   Write(ThreeThreads());
   const fs::path room = folder_ / "r" / "FTEST-3";
-  // (page, anchors it holds): a thread per page, named after its first
-  // message; the second message numbered 5 starts a thread of its own.
+  // Thread 1 has a page of its own; the threads of one message (5 as its
+  // room's second message of that number, 5, 150 in the reader's order)
+  // share the page named after the first.
   const std::vector<std::pair<std::string, std::vector<std::string>>> pages = {
       {"t1.html", {"m00001", "m00002", "m00003"}},
-      {"t5.html", {"m00005"}},
-      {"t5_2.html", {"m00005-2"}},
-      {"t150.html", {"m00150"}},
+      {"t5_2.html", {"m00005-2", "m00005", "m00150"}},
   };
   for (const auto& [name, anchors] : pages)
     for (const std::string& anchor : anchors) EXPECT_NE(Article(Read(room / name), anchor), "") << name << " " << anchor;
   EXPECT_EQ(Article(Read(room / "t1.html"), "m00005"), "");
   EXPECT_FALSE(fs::exists(room / "m0.html"));
+  EXPECT_FALSE(fs::exists(room / "t5.html"));
   // Message 2 links the one it answers and its comment.
   const std::string two = Article(Read(room / "t1.html"), "m00002");
   EXPECT_NE(two.find("<a href=\"t1.html#m00001\">00001</a></dd>"), std::string::npos) << two;
@@ -107,20 +107,10 @@ TEST_F(HtmlSiteWriterTest, MessagesStandOnTheirThreadsPage) {
   EXPECT_NE(two.find("<pre class=\"body\">body two\n</pre>"), std::string::npos) << two;
   // Previous and next go by number, across thread pages.
   const std::string three = Article(Read(room / "t1.html"), "m00003");
-  EXPECT_NE(three.find(reinterpret_cast<const char*>(u8"次: <a href=\"t5.html#m00005\">")), std::string::npos) << three;
-  const std::string five = Article(Read(room / "t5.html"), "m00005");
+  EXPECT_NE(three.find(reinterpret_cast<const char*>(u8"次: <a href=\"t5_2.html#m00005\">")), std::string::npos)
+      << three;
+  const std::string five = Article(Read(room / "t5_2.html"), "m00005");
   EXPECT_NE(five.find(reinterpret_cast<const char*>(u8"前: <a href=\"t1.html#m00003\">")), std::string::npos) << five;
-  EXPECT_NE(five.find(reinterpret_cast<const char*>(u8"次: <a href=\"t5_2.html#m00005-2\">")), std::string::npos)
-      << five;
-  // Previous and next thread, in the thread index's order (the reader's: the
-  // message of a number that the tree does not take follows the thread of the
-  // one it takes); none before the first or after the last.
-  const std::string t5 = Read(room / "t5.html");
-  EXPECT_NE(t5.find("<a rel=\"prev\" href=\"t5_2.html\">"), std::string::npos);
-  EXPECT_NE(t5.find("<a rel=\"next\" href=\"t150.html\">"), std::string::npos);
-  EXPECT_NE(Read(room / "t5_2.html").find("<a rel=\"prev\" href=\"t1.html\">"), std::string::npos);
-  EXPECT_EQ(Read(room / "t1.html").find("rel=\"prev\""), std::string::npos);
-  EXPECT_EQ(Read(room / "t150.html").find("rel=\"next\""), std::string::npos);
   EXPECT_NE(Read(room / "threads-1.html").find("<a href=\"t5_2.html#m00005-2\">"), std::string::npos);
   EXPECT_TRUE(fs::exists(room / "1999-12.html"));
   EXPECT_TRUE(fs::exists(room / "2000-01.html"));
@@ -128,40 +118,64 @@ TEST_F(HtmlSiteWriterTest, MessagesStandOnTheirThreadsPage) {
   EXPECT_EQ(BrokenLinks(room), std::vector<std::string>{});
 }
 
+// Threads 1 <- 2; 3; 4; 5 <- 6 <- 7; 8.
+std::string MixedThreads() {
+  return ForumHeader("FTEST", 4, "room", "99/12/20") +
+         Message(1, "AAA00001", "alpha", "one", "99/12/20 10:00") + "1\r\n" +
+         Message(2, "BBB00002", "beta", "Re: one", "99/12/20 11:00", 1) + "2\r\n" +
+         Message(3, "AAA00001", "alpha", "three", "99/12/21 10:00") + "3\r\n" +
+         Message(4, "AAA00001", "alpha", "four", "99/12/22 10:00") + "4\r\n" +
+         Message(5, "BBB00002", "beta", "five", "99/12/23 10:00") + "5\r\n" +
+         Message(6, "AAA00001", "alpha", "Re: five", "99/12/24 10:00", 5) + "6\r\n" +
+         Message(7, "BBB00002", "beta", "Re: five", "99/12/25 10:00", 6) + "7\r\n" +
+         Message(8, "AAA00001", "alpha", "eight", "99/12/26 10:00") + "8\r\n";
+}
+
 TEST_F(HtmlSiteWriterTest, ALongThreadIsPagedAndLinksFindTheRightPart) {
-  // Thread 1 <- 2 <- 3 in parts of two messages: 1 and 2 on t1.html, 3 on t1-2.html.
-  SiteOptions options;
-  options.thread_messages_per_page = 2;
-  Write(ThreeThreads(), options);
-  const fs::path room = folder_ / "r" / "FTEST-3";
-  const std::string part1 = Read(room / "t1.html");
-  const std::string part2 = Read(room / "t1-2.html");
-  EXPECT_NE(Article(part1, "m00002"), "");
-  EXPECT_EQ(Article(part1, "m00003"), "");
-  EXPECT_NE(Article(part2, "m00003"), "");
-  EXPECT_FALSE(fs::exists(room / "t5-2.html"));
-  // Comment and answer across the parts; the parts link each other.
-  EXPECT_NE(Article(part1, "m00002").find("<a href=\"t1-2.html#m00003\">00003</a>"), std::string::npos);
-  EXPECT_NE(Article(part2, "m00003").find("<a href=\"t1.html#m00002\">00002</a></dd>"), std::string::npos);
-  EXPECT_NE(part1.find("<a href=\"t1-2.html\">2</a>"), std::string::npos);
-  EXPECT_NE(part2.find("<a href=\"t1.html\">1</a>"), std::string::npos);
-  // The next thread from the second part; the previous thread of that one is thread 1's first part.
-  EXPECT_NE(part2.find("<a rel=\"next\" href=\"t5_2.html\">"), std::string::npos);
-  EXPECT_NE(Read(room / "t5_2.html").find("<a rel=\"prev\" href=\"t1.html\">"), std::string::npos);
-  // The thread index, the month page and the search index lead to the part.
-  EXPECT_NE(Read(room / "threads-1.html").find("<a href=\"t1-2.html#m00003\">"), std::string::npos);
-  EXPECT_NE(Read(room / "1999-12.html").find("<a href=\"t1-2.html#m00003\">"), std::string::npos);
-  std::string search;
-  for (const auto& entry : fs::directory_iterator(folder_ / "search")) search += Read(entry.path());
-  EXPECT_NE(search.find("r/FTEST-3/t1-2.html#m00003"), std::string::npos);
-  EXPECT_EQ(BrokenLinks(room), std::vector<std::string>{});
-  // One message a page: every link still resolves.
-  fs::remove_all(folder_);
-  fs::create_directories(folder_);
-  options.thread_messages_per_page = 1;
-  Write(ThreeThreads(), options);
-  EXPECT_TRUE(fs::exists(room / "t1-3.html"));
-  EXPECT_EQ(BrokenLinks(room), std::vector<std::string>{});
+  // Messages a page -> the page of messages 1 to 8.
+  const std::vector<std::pair<size_t, std::vector<std::string>>> cases = {
+      {200, {"t1", "t1", "t3", "t3", "t5", "t5", "t5", "t8"}},
+      {1, {"t1", "t1-2", "t3", "t4", "t5", "t5-2", "t5-3", "t8"}},
+      {2, {"t1", "t1", "t3", "t3", "t5", "t5", "t5-2", "t8"}},  // the last: the checks below see its site
+  };
+  const fs::path room = folder_ / "r" / "FTEST-4";
+  for (const auto& [per_page, page_of] : cases) {
+    SCOPED_TRACE(per_page);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    SiteOptions options;
+    options.thread_messages_per_page = per_page;
+    Write(MixedThreads(), options);
+    std::string search;
+    for (const auto& entry : fs::directory_iterator(folder_ / "search")) search += Read(entry.path());
+    for (int number = 1; number <= 8; ++number) {
+      const std::string anchor = "m0000" + std::to_string(number);
+      const std::string address = page_of[number - 1] + ".html#" + anchor;
+      EXPECT_NE(Article(Read(room / (page_of[number - 1] + ".html")), anchor), "") << address;
+      // The thread index, the month page and the search index lead there.
+      EXPECT_NE(Read(room / "threads-1.html").find("<a href=\"" + address + "\">"), std::string::npos) << address;
+      EXPECT_NE(Read(room / "1999-12.html").find("<a href=\"" + address + "\">"), std::string::npos) << address;
+      EXPECT_NE(search.find("r/FTEST-4/" + address), std::string::npos) << address;
+    }
+    EXPECT_EQ(BrokenLinks(room), std::vector<std::string>{});
+  }
+  // Two messages a page: thread 5's second part links its first and the
+  // threads before and after it; 6 answers 5 and is answered by 7 across the parts.
+  const std::string part2 = Read(room / "t5-2.html");
+  EXPECT_NE(part2.find("<a href=\"t5.html\">1</a> <strong>2</strong>"), std::string::npos);
+  EXPECT_NE(part2.find("<a rel=\"prev\" href=\"t3.html#m00004\">"), std::string::npos);
+  EXPECT_NE(part2.find("<a rel=\"next\" href=\"t8.html#m00008\">"), std::string::npos);
+  const std::string six = Article(Read(room / "t5.html"), "m00006");
+  EXPECT_NE(six.find("<a href=\"t5-2.html#m00007\">00007</a>"), std::string::npos) << six;
+  EXPECT_NE(Article(part2, "m00007").find("<a href=\"t5.html#m00006\">00006</a></dd>"), std::string::npos);
+  // The shared page of 3 and 4 is no part of a thread; its neighbours are threads 1 and 5.
+  const std::string shared = Read(room / "t3.html");
+  EXPECT_NE(shared.find(reinterpret_cast<const char*>(u8"<h1>単独の発言 00003 - 00004</h1>")), std::string::npos);
+  EXPECT_EQ(shared.find("class=\"parts\""), std::string::npos);
+  EXPECT_NE(shared.find("<a rel=\"prev\" href=\"t1.html#m00001\">"), std::string::npos);
+  EXPECT_NE(shared.find("<a rel=\"next\" href=\"t5.html#m00005\">"), std::string::npos);
+  EXPECT_EQ(Read(room / "t1.html").find("rel=\"prev\""), std::string::npos);
+  EXPECT_EQ(Read(room / "t8.html").find("rel=\"next\""), std::string::npos);
 }
 
 TEST_F(HtmlSiteWriterTest, ThreadPagesBreakOnlyBetweenThreads) {
