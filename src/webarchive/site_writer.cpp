@@ -217,10 +217,10 @@ class SiteWriter {
         links.thread_page.push_back(static_cast<uint32_t>(links.pages.size() - 1));
       } else {
         links.thread_page.push_back(static_cast<uint32_t>(links.pages.size()));
-        for (uint32_t i = begin; i < end; i += static_cast<uint32_t>(per_page)) {
+        for (size_t i = begin; i < end; i += per_page) {
           links.pages.push_back(ThreadPage(Message(room.first_message + root).record.Number, duplicate[root],
                                            (i - begin) / per_page));
-          links.page_begin.push_back(i);
+          links.page_begin.push_back(static_cast<uint32_t>(i));
           links.page_thread.push_back(t);
           links.page_threads_end.push_back(t + 1);
         }

@@ -11,9 +11,10 @@
 // thread, named after the thread's first message, t<number>.html
 // (t<number>_2.html when that message is the second of its number in the
 // room), and in a thread of more than thread_messages_per_page messages on
-// part k of it, t<number>-k.html (k from 2); its anchor is m<number, five
-// digits> (with -2, -3 ... for a second or third message of the same number
-// in the room).
+// part k of it, t<number>-k.html (k from 2). Threads of a single message side
+// by side share a page of up to that many, named after the first of them.
+// A message's anchor is m<number, five digits> (with -2, -3 ... for a second
+// or third message of the same number in the room).
 #include <functional>
 #include <string>
 
@@ -26,7 +27,7 @@ struct SiteOptions {
   std::function<bool(const MessageRecord&)> counted;
   bool by_posts = false;              // the ranking's order: posts instead of characters
   size_t thread_rows_per_page = 500;  // a thread index page ends at the first thread after this many rows
-  size_t thread_messages_per_page = 200;  // a thread page holds this many messages; a longer thread has parts
+  size_t thread_messages_per_page = 200;  // a thread page holds up to this many messages; a longer thread has parts
 };
 
 // Writes the site into `folder`, which exists and is empty.
