@@ -27,6 +27,8 @@ dl.fields dt { color: #555; }
 dl.fields dd { margin: 0; }
 pre.body { font-family: "IPAGothic", monospace; white-space: pre-wrap; overflow-wrap: anywhere; background: #f6f6f3; padding: .6em; border: 1px solid #e0e0da; }
 nav.pager a, nav.pager strong { margin-right: .4em; }
+nav.thread { margin: .8em 0; display: flex; flex-wrap: wrap; gap: .3em 2em; }
+nav.thread .parts a, nav.thread .parts strong { margin-right: .2em; }
 figure { margin: 1em 0; }
 svg.chart { width: 100%; max-width: 760px; height: auto; font-family: "IPAPGothic", "IPAGothic", sans-serif; }
 svg.chart rect { fill: #4a7fb5; }

@@ -8,7 +8,7 @@
   site_browser_test.py folder   FENRIK_CLI SOURCE_DIR  --force, an existing folder, unreadable logs
 
 The site is made from the samples plus a small log whose title and body hold
-markup. Standard library only.
+markup and one whose thread is long enough to be paged. Standard library only.
 """
 import glob
 import html.parser
@@ -34,6 +34,19 @@ MARKUP_LOG = (
     "\u7d9a\u304d\u3067\u3059\r\n"
 ).encode("cp932")
 
+# A room whose message 1 is answered 450 times: its thread page comes in
+# three parts of 200 messages, and message 3 and 4 start threads of their own
+# amid the answers' numbers (previous and next cross thread pages).
+def long_thread_log():
+    lines = ["- FLONG MES(4):\u9577\u3044\u30b9\u30ec\u30c3\u30c9 00/02/01 -"]
+    for number in range(1, 455):
+        comment = "" if number in (1, 3, 4) else "  00001\u3078\u306e\u30b3\u30e1\u30f3\u30c8"
+        title = "Re: long" if comment else "thread %d" % number
+        lines.append("%05d/65000 ABC%05d  handle%-10d %s" % (number, number, number % 7, title))
+        lines.append("(10)   00/02/%02d %02d:%02d%s" % (1 + number // 100, number % 24, number % 60, comment))
+        lines.append("answer %d" % number)
+    return ("\r\n".join(lines) + "\r\n").encode("cp932")
+
 
 def fail(message):
     print("FAIL: " + message)
@@ -45,8 +58,11 @@ def build_site(cli, source, work, *extra):
     markup = os.path.join(work, "markup.log")
     with open(markup, "wb") as f:
         f.write(MARKUP_LOG)
+    long_thread = os.path.join(work, "long.log")
+    with open(long_thread, "wb") as f:
+        f.write(long_thread_log())
     site = os.path.join(work, "site")
-    proc = subprocess.run([cli, "html", "--output", site, *extra, *logs, markup],
+    proc = subprocess.run([cli, "html", "--output", site, *extra, *logs, markup, long_thread],
                           capture_output=True, timeout=300)
     if proc.returncode != 0:
         fail("fenrik-cli html ended with %d: %s" % (proc.returncode, proc.stderr.decode(errors="replace")))
@@ -118,6 +134,13 @@ def check_links(cli, source):
                 if target not in pages or anchor not in pages[target].ids:
                     fail("search index: %s does not resolve" % href)
                 checked += 1
+        # The long thread's parts, each holding its share of the messages.
+        room = os.path.join(site, "r", "FLONG-4")
+        for name, first, last in (("t1.html", "m00001", "m00202"), ("t1-2.html", "m00203", "m00402"),
+                                  ("t1-3.html", "m00403", "m00454")):
+            ids = sorted(i for i in pages[os.path.join(room, name)].ids if i.startswith("m"))
+            if not ids or ids[0] != first or ids[-1] != last:
+                fail("%s holds %s to %s, not %s to %s" % (name, ids[:1], ids[-1:], first, last))
         print("%d pages, %d links resolve" % (len(pages), checked))
 
 
@@ -147,7 +170,8 @@ def check_browser(cli, source):
             "room": os.path.join(site, "r", "FSAMPLE-10", "index.html"),
             "threads": os.path.join(site, "r", "FSAMPLE-10", "threads-1.html"),
             "month": month,
-            "messages": os.path.join(site, "r", "FSAMPLE-10", "m0.html"),
+            "thread page": os.path.join(site, "r", "FSAMPLE-10", "t1.html"),
+            "thread part": os.path.join(site, "r", "FLONG-4", "t1-2.html"),
             "stats": os.path.join(site, "r", "FSAMPLE-10", "stats.html"),
             "search": os.path.join(site, "search.html"),
         }
@@ -181,7 +205,7 @@ def check_browser(cli, source):
 
         # Markup in a title and body shows as text; the page runs no script.
         profile = tempfile.mkdtemp(dir=work)
-        dom, console = chromium("file://" + os.path.join(room, "m0.html"), profile)
+        dom, console = chromium("file://" + os.path.join(room, "t1.html"), profile)
         if console:
             fail("markup message: console says %s" % console)
         for text in ("&lt;script&gt;document.title='hacked'&lt;/script&gt; &amp; &amp;amp; end",

@@ -45,18 +45,34 @@ std::string Number5(int32_t number) {
 
 // Everything the pages of one room need to link its messages.
 struct RoomLinks {
-  std::string folder;                // "r/FSAMPLE-10" from the site's top
-  std::vector<std::string> anchor;   // per message of the room: "m00012" or "m00012-2"
-  std::vector<uint32_t> thread_page;  // per message: the thread index page it is listed on
+  std::string folder;                 // "r/FSAMPLE-10" from the site's top
+  std::vector<std::string> anchor;    // per message of the room: "m00012" or "m00012-2"
+  std::vector<uint32_t> page;         // per message: the thread page it stands on, an index into pages
+  std::vector<std::string> pages;     // the thread pages in thread order: "t1.html", "t1-2.html", "t4.html"
+  std::vector<uint32_t> page_begin;   // messages of page p: order[page_begin[p], page_begin[p + 1])
+  std::vector<uint32_t> page_thread;  // per page: its first thread, an index into thread_page
+  std::vector<uint32_t> page_threads_end;  // per page: one past its last thread
+  std::vector<uint32_t> thread_begin;  // per thread: where it starts in order; one more entry for the end
+  std::vector<uint32_t> thread_page;  // per thread: its first page; one more entry for the end
+  std::vector<uint32_t> order;        // room-local indices in thread order
+  std::vector<uint32_t> index_page;   // per message: the thread index page it is listed on
   std::vector<uint32_t> child_begin;  // comments of message k: children[child_begin[k], child_begin[k+1])
   std::vector<uint32_t> children;     // room-local indices in thread order
 };
 
-std::string MessagePage(int32_t number) { return "m" + std::to_string(number < 0 ? 0 : number / 100) + ".html"; }
+// The page of part `part` (from 0) of the thread that starts with the
+// message `root_number`, the `root_duplicate`th message of its number in its
+// room (from 1).
+std::string ThreadPage(int32_t root_number, int root_duplicate, size_t part) {
+  std::string name = "t" + std::to_string(root_number < 0 ? 0 : root_number);
+  if (root_duplicate > 1) name += "_" + std::to_string(root_duplicate);
+  if (part > 0) name += "-" + std::to_string(part + 1);
+  return name + ".html";
+}
 
 std::string MonthPage(DateTime date) { return FormatDateTime("yyyy-mm", date) + ".html"; }
 
-std::string ThreadPage(uint32_t page) { return "threads-" + std::to_string(page + 1) + ".html"; }
+std::string ThreadIndexPage(uint32_t page) { return "threads-" + std::to_string(page + 1) + ".html"; }
 
 class SiteWriter {
  public:
@@ -159,48 +175,93 @@ class SiteWriter {
     out += FormatDateTime("yyyy/mm/dd", first) + " - " + FormatDateTime("yyyy/mm/dd", last);
   }
 
-  // The links of a room's messages: anchors, comments, thread pages.
+  // The addresses of a room's messages (the one place they are made; see
+  // site_writer.h) and their links: anchors, thread pages, comments.
   RoomLinks LinksOf(uint32_t r) const {
     const ArchiveRoom& room = archive_.rooms()[r];
     RoomLinks links;
     links.folder = room_folders_[r];
     const uint32_t count = room.message_count;
     links.anchor.resize(count);
-    int duplicate = 1;
+    std::vector<int> duplicate(count, 1);
     for (uint32_t k = 0; k < count; ++k) {
       const int32_t number = Message(room.first_message + k).record.Number;
-      duplicate = k > 0 && Message(room.first_message + k - 1).record.Number == number ? duplicate + 1 : 1;
+      if (k > 0 && Message(room.first_message + k - 1).record.Number == number) duplicate[k] = duplicate[k - 1] + 1;
       links.anchor[k] = "m" + Number5(number);
-      if (duplicate > 1) links.anchor[k] += "-" + std::to_string(duplicate);
+      if (duplicate[k] > 1) links.anchor[k] += "-" + std::to_string(duplicate[k]);
     }
+    // Thread order; without threads every message is a thread of its own.
+    links.order.resize(count);
+    for (uint32_t k = 0; k < count; ++k)
+      links.order[k] = room.thread_order.size() == count ? room.thread_order[k] - room.first_message : k;
+    // Threads: a thread starts with a message that is its own root.
+    std::vector<uint32_t>& thread_begin = links.thread_begin;
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t index = room.first_message + links.order[i];
+      if (i == 0 || Message(index).thread_root == index) thread_begin.push_back(i);
+    }
+    thread_begin.push_back(count);
+    // Thread pages: a thread of several messages has pages of its own, a new
+    // part after every thread_messages_per_page messages; threads of a
+    // single message next to each other share a page up to that many. A page
+    // is named after the first message it holds.
+    const size_t per_page = std::max<size_t>(options_.thread_messages_per_page, 1);
+    links.page.assign(count, 0);
+    bool sharing = false;  // the last page takes single messages
+    for (uint32_t t = 0; t + 1 < thread_begin.size(); ++t) {
+      const uint32_t begin = thread_begin[t];
+      const uint32_t end = thread_begin[t + 1];
+      const uint32_t root = links.order[begin];
+      const bool single = end - begin == 1;
+      if (single && sharing && begin - links.page_begin.back() < per_page) {
+        links.thread_page.push_back(static_cast<uint32_t>(links.pages.size() - 1));
+      } else {
+        links.thread_page.push_back(static_cast<uint32_t>(links.pages.size()));
+        for (size_t i = begin; i < end; i += per_page) {
+          links.pages.push_back(ThreadPage(Message(room.first_message + root).record.Number, duplicate[root],
+                                           (i - begin) / per_page));
+          links.page_begin.push_back(static_cast<uint32_t>(i));
+          links.page_thread.push_back(t);
+          links.page_threads_end.push_back(t + 1);
+        }
+      }
+      sharing = single;
+      links.page_threads_end.back() = t + 1;
+      for (uint32_t i = begin; i < end; ++i)
+        links.page[links.order[i]] = links.thread_page[t] + static_cast<uint32_t>((i - begin) / per_page);
+    }
+    links.page_begin.push_back(count);
+    links.thread_page.push_back(static_cast<uint32_t>(links.pages.size()));
     links.child_begin.assign(count + 1, 0);
-    for (uint32_t index : room.thread_order) {
-      const uint32_t parent = Message(index).parent;
+    for (uint32_t local : links.order) {
+      const uint32_t parent = Message(room.first_message + local).parent;
       if (parent != kNoMessage) ++links.child_begin[parent - room.first_message + 1];
     }
     for (uint32_t k = 0; k < count; ++k) links.child_begin[k + 1] += links.child_begin[k];
     links.children.resize(links.child_begin[count]);
     std::vector<uint32_t> filled(links.child_begin.begin(), links.child_begin.end() - 1);
-    for (uint32_t index : room.thread_order) {
-      const uint32_t parent = Message(index).parent;
-      if (parent != kNoMessage) links.children[filled[parent - room.first_message]++] = index - room.first_message;
+    for (uint32_t local : links.order) {
+      const uint32_t parent = Message(room.first_message + local).parent;
+      if (parent != kNoMessage) links.children[filled[parent - room.first_message]++] = local;
     }
-    links.thread_page.assign(count, 0);
+    links.index_page.assign(count, 0);
     return links;
   }
 
   // <a href="PAGE#ANCHOR">number</a> of a message of the room, from a page in the room's folder.
   void AppendMessageLink(std::string& out, const ArchiveRoom& room, const RoomLinks& links, uint32_t local) const {
     const ArchiveMessage& message = Message(room.first_message + local);
-    out += "<a href=\"" + MessagePage(message.record.Number) + "#" + links.anchor[local] + "\">" +
+    out += "<a href=\"" + links.pages[links.page[local]] + "#" + links.anchor[local] + "\">" +
            Number5(message.record.Number) + "</a>";
   }
 
-  // One row of a list of messages: number, date, ID, handle, title.
-  void AppendRow(std::string& out, const ArchiveRoom& room, const RoomLinks& links, uint32_t local,
-                 bool indent) const {
+  // One row of a list of messages: number, date, ID, handle, title; the
+  // row is the message's anchor on the page unless the page holds the message.
+  void AppendRow(std::string& out, const ArchiveRoom& room, const RoomLinks& links, uint32_t local, bool indent,
+                 bool anchored) const {
     const ArchiveMessage& message = Message(room.first_message + local);
-    out += "<li id=\"" + links.anchor[local] + "\"";
+    out += "<li";
+    if (anchored) out += " id=\"" + links.anchor[local] + "\"";
     if (indent && message.record.TreeLevel > 0)
       out += " style=\"margin-left:" + std::to_string(std::min<int>(message.record.TreeLevel, 40)) + "em\"";
     out += ">";
@@ -242,7 +303,8 @@ class SiteWriter {
     std::filesystem::create_directory(dir);
     const size_t thread_pages = WriteThreadPages(r, links, dir);
     const std::vector<DateTime> months = WriteMonthPages(r, links, dir);
-    WriteMessagePages(r, links, dir, search);
+    WriteThreadMessagePages(r, links, dir);
+    AddToSearch(r, links, search);
     WriteStatsPage(r, links, dir);
     // The room's own page: its months and the thread index pages.
     PageFile page(dir + "/index.html", "../../", RoomTitle(r, u8"会議室"));
@@ -258,7 +320,7 @@ class SiteWriter {
     out += U8(u8"スレッド一覧");
     out += "</h2>\n<p class=\"pages\">";
     for (size_t p = 0; p < thread_pages; ++p)
-      out += "<a href=\"" + ThreadPage(static_cast<uint32_t>(p)) + "\">" + std::to_string(p + 1) + "</a> ";
+      out += "<a href=\"" + ThreadIndexPage(static_cast<uint32_t>(p)) + "\">" + std::to_string(p + 1) + "</a> ";
     out += "</p>\n<h2>";
     out += U8(u8"月別");
     out += "</h2>\n<ul class=\"months\">\n";
@@ -285,7 +347,7 @@ class SiteWriter {
     const size_t pages = starts.size();
     for (size_t p = 0; p < pages; ++p) {
       const size_t end = p + 1 < pages ? starts[p + 1] : room.thread_order.size();
-      PageFile page(dir + "/" + ThreadPage(static_cast<uint32_t>(p)), "../../", RoomTitle(r, u8"スレッド一覧"));
+      PageFile page(dir + "/" + ThreadIndexPage(static_cast<uint32_t>(p)), "../../", RoomTitle(r, u8"スレッド一覧"));
       std::string& out = page.out();
       AppendRoomNav(out, r, pages);
       out += "<main>\n<h1>";
@@ -295,10 +357,10 @@ class SiteWriter {
       out += "<ul class=\"tree\">\n";
       for (size_t i = starts[p]; i < end; ++i) {
         const uint32_t local = room.thread_order[i] - room.first_message;
-        links.thread_page[local] = static_cast<uint32_t>(p);
+        links.index_page[local] = static_cast<uint32_t>(p);
         if (i > starts[p] && Message(room.thread_order[i]).thread_root == room.thread_order[i])
           out += "<li class=\"gap\"></li>\n";
-        AppendRow(out, room, links, local, true);
+        AppendRow(out, room, links, local, true, true);
         page.Spill();
       }
       out += "</ul>\n";
@@ -312,14 +374,14 @@ class SiteWriter {
   static void AppendPager(std::string& out, size_t p, size_t pages) {
     if (pages < 2) return;
     out += "<nav class=\"pager\">";
-    if (p > 0) out += "<a rel=\"prev\" href=\"" + ThreadPage(static_cast<uint32_t>(p - 1)) + "\">&lt;</a> ";
+    if (p > 0) out += "<a rel=\"prev\" href=\"" + ThreadIndexPage(static_cast<uint32_t>(p - 1)) + "\">&lt;</a> ";
     for (size_t k = 0; k < pages; ++k) {
       if (k == p)
         out += "<strong>" + std::to_string(k + 1) + "</strong> ";
       else
-        out += "<a href=\"" + ThreadPage(static_cast<uint32_t>(k)) + "\">" + std::to_string(k + 1) + "</a> ";
+        out += "<a href=\"" + ThreadIndexPage(static_cast<uint32_t>(k)) + "\">" + std::to_string(k + 1) + "</a> ";
     }
-    if (p + 1 < pages) out += "<a rel=\"next\" href=\"" + ThreadPage(static_cast<uint32_t>(p + 1)) + "\">&gt;</a>";
+    if (p + 1 < pages) out += "<a rel=\"next\" href=\"" + ThreadIndexPage(static_cast<uint32_t>(p + 1)) + "\">&gt;</a>";
     out += "</nav>\n";
   }
 
@@ -344,7 +406,7 @@ class SiteWriter {
       for (; i < by_date.size(); ++i) {
         const DateTime::Parts p = Message(room.first_message + by_date[i]).record.PostedAt.parts();
         if (p.year != parts.year || p.month != parts.month) break;
-        AppendRow(out, room, links, by_date[i], false);
+        AppendRow(out, room, links, by_date[i], false, true);
         page.Spill();
       }
       out += "</ul>\n</main>\n";
@@ -418,34 +480,112 @@ class SiteWriter {
       AppendMessageLink(out, room, links, local + 1);
       out += " ";
     }
-    out += "<a href=\"" + ThreadPage(links.thread_page[local]) + "#" + links.anchor[local] + "\">";
+    out += "<a href=\"" + ThreadIndexPage(links.index_page[local]) + "#" + links.anchor[local] + "\">";
     out += U8(u8"スレッド一覧");
     out += "</a> <a href=\"" + MonthPage(record.PostedAt) + "#" + links.anchor[local] + "\">";
     out += U8(u8"月別");
     out += "</a></nav>\n</article>\n";
   }
 
-  void WriteMessagePages(uint32_t r, const RoomLinks& links, const std::string& dir, SearchIndex& search) const {
+  // The previous and next thread and the parts of a long thread, above and
+  // below a thread page.
+  void AppendThreadNav(std::string& out, const ArchiveRoom& room, const RoomLinks& links, uint32_t p) const {
+    const uint32_t threads = static_cast<uint32_t>(links.thread_begin.size() - 1);
+    std::vector<std::string> items;
+    const auto thread_link = [&](uint32_t t, std::u8string_view label, const char* rel) {
+      const uint32_t root = links.order[links.thread_begin[t]];
+      std::string item(reinterpret_cast<const char*>(label.data()), label.size());
+      item += "<a rel=\"";
+      item += rel;
+      item += "\" href=\"" + links.pages[links.page[root]] + "#" + links.anchor[root] + "\">" +
+              Number5(Message(room.first_message + root).record.Number) + "</a> <span class=\"title\">";
+      AppendEscapedCp932(item, archive_.Title(Message(room.first_message + root)));
+      item += "</span>";
+      items.push_back(std::move(item));
+    };
+    const uint32_t first_thread = links.page_thread[p];
+    const uint32_t end_thread = links.page_threads_end[p];
+    if (first_thread > 0) thread_link(first_thread - 1, u8"前のスレッド: ", "prev");
+    const uint32_t first = links.thread_page[first_thread];
+    const uint32_t end = links.thread_page[first_thread + 1];
+    if (end_thread - first_thread == 1 && end - first > 1) {
+      std::string item = "<span class=\"parts\">";
+      for (uint32_t q = first; q < end; ++q) {
+        if (q > first) item += " ";
+        if (q == p)
+          item += "<strong>" + std::to_string(q - first + 1) + "</strong>";
+        else
+          item += "<a href=\"" + links.pages[q] + "\">" + std::to_string(q - first + 1) + "</a>";
+      }
+      items.push_back(item + "</span>");
+    }
+    if (end_thread < threads) thread_link(end_thread, u8"次のスレッド: ", "next");
+    if (items.empty()) return;
+    out += "<nav class=\"thread\">";
+    for (const std::string& item : items) out += "<span class=\"item\">" + item + "</span>";
+    out += "</nav>\n";
+  }
+
+  // A page per thread (per part of a long thread; threads of one message
+  // side by side share one): the page's tree, then its messages in full, in
+  // thread order.
+  void WriteThreadMessagePages(uint32_t r, const RoomLinks& links, const std::string& dir) const {
     const ArchiveRoom& room = archive_.rooms()[r];
-    uint32_t k = 0;
-    std::string href;
-    while (k < room.message_count) {
-      const std::string name = MessagePage(Message(room.first_message + k).record.Number);
-      PageFile page(dir + "/" + name, "../../", RoomTitle(r, u8"発言"));
+    for (uint32_t p = 0; p + 1 < links.page_begin.size(); ++p) {
+      const uint32_t begin = links.page_begin[p];
+      const uint32_t end = links.page_begin[p + 1];
+      const uint32_t thread = links.page_thread[p];
+      const ArchiveMessage& root = Message(room.first_message + links.order[links.thread_begin[thread]]);
+      std::string heading;
+      if (links.page_threads_end[p] - thread > 1) {
+        heading = U8(u8"単独の発言 ");
+        heading += Number5(root.record.Number) + " - " +
+                   Number5(Message(room.first_message + links.order[end - 1]).record.Number);
+      } else {
+        heading = Number5(root.record.Number) + " ";
+        AppendEscapedCp932(heading, archive_.Title(root));
+        const uint32_t parts = links.thread_page[thread + 1] - links.thread_page[thread];
+        if (parts > 1)
+          heading += " (" + std::to_string(p - links.thread_page[thread] + 1) + "/" + std::to_string(parts) + ")";
+      }
+      std::string title = heading + " - ";
+      AppendRoomLabel(title, room);
+      PageFile page(dir + "/" + links.pages[p], "../../", title);
       std::string& out = page.out();
       AppendRoomNav(out, r, 0);
-      out += "<main>\n";
-      for (; k < room.message_count; ++k) {
-        const ArchiveMessage& message = Message(room.first_message + k);
-        if (MessagePage(message.record.Number) != name) break;
-        AppendMessage(out, room, links, k);
-        href = links.folder + "/" + name + "#" + links.anchor[k];
-        search.Add(href, r, Number5(message.record.Number), FormatDateTime("yyyy/mm/dd hh:nn", message.record.PostedAt),
-                   archive_.Title(message), message.record.Id.view(), message.record.Handle.view());
+      out += "<main>\n<h1>" + heading + "</h1>\n";
+      AppendThreadNav(out, room, links, p);
+      if (end - begin > 1) {
+        out += "<ul class=\"tree\">\n";
+        for (uint32_t i = begin; i < end; ++i) {
+          AppendRow(out, room, links, links.order[i], true, false);
+          page.Spill();
+        }
+        out += "</ul>\n";
+      }
+      for (uint32_t i = begin; i < end; ++i) {
+        AppendMessage(out, room, links, links.order[i]);
         page.Spill();
       }
+      AppendThreadNav(out, room, links, p);
       out += "</main>\n";
       page.Finish();
+    }
+  }
+
+  // The search index's entries of a room, in number order.
+  void AddToSearch(uint32_t r, const RoomLinks& links, SearchIndex& search) const {
+    const ArchiveRoom& room = archive_.rooms()[r];
+    std::string href;
+    for (uint32_t k = 0; k < room.message_count; ++k) {
+      const ArchiveMessage& message = Message(room.first_message + k);
+      href = links.folder;
+      href += "/";
+      href += links.pages[links.page[k]];
+      href += "#";
+      href += links.anchor[k];
+      search.Add(href, r, Number5(message.record.Number), FormatDateTime("yyyy/mm/dd hh:nn", message.record.PostedAt),
+                 archive_.Title(message), message.record.Id.view(), message.record.Handle.view());
     }
   }
 

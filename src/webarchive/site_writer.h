@@ -1,14 +1,20 @@
 #pragma once
 // The static web archive of a merged archive: an index of forums and rooms;
-// per room its thread tree (paged), a page per month, its messages (a page
-// per hundred message numbers, an anchor per message), a statistics page;
-// and a search page over a prebuilt index. Pages are UTF-8, need no script
-// to be read, and link to each other by relative addresses only, so the site
-// works from the file system and behind any web server.
+// per room its thread tree (paged), a page per month, a page per thread
+// holding its messages in thread order (an anchor per message; a long thread
+// in parts), a statistics page; and a search page over a prebuilt index.
+// Pages are UTF-8, need no script to be read, and link to each other by
+// relative addresses only, so the site works from the file system and
+// behind any web server.
 //
-// Addresses come from a message's identity: room folder r/FORUM-ROOM/, page
-// m<number / 100>.html, anchor m<number, five digits> (with -2, -3 ... for a
-// second or third message of the same number in the room).
+// Addresses: room folder r/FORUM-ROOM/; a message stands on the page of its
+// thread, named after the thread's first message, t<number>.html
+// (t<number>_2.html when that message is the second of its number in the
+// room), and in a thread of more than thread_messages_per_page messages on
+// part k of it, t<number>-k.html (k from 2). Threads of a single message side
+// by side share a page of up to that many, named after the first of them.
+// A message's anchor is m<number, five digits> (with -2, -3 ... for a second
+// or third message of the same number in the room).
 #include <functional>
 #include <string>
 
@@ -21,6 +27,7 @@ struct SiteOptions {
   std::function<bool(const MessageRecord&)> counted;
   bool by_posts = false;              // the ranking's order: posts instead of characters
   size_t thread_rows_per_page = 500;  // a thread index page ends at the first thread after this many rows
+  size_t thread_messages_per_page = 200;  // a thread page holds up to this many messages; a longer thread has parts
 };
 
 // Writes the site into `folder`, which exists and is empty.

@@ -6,8 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "archive/archive_test_log.h"
 #include "webarchive/svg_chart.h"
@@ -56,22 +59,123 @@ std::string ThreeThreads() {
          Message(150, "AAA00001", "alpha", "later", "00/01/06 23:00") + "body 150\r\n";
 }
 
-TEST_F(HtmlSiteWriterTest, AddressesComeFromForumRoomAndNumber) {
+// The article of a message on a page (empty when the page lacks it).
+std::string Article(const std::string& page, const std::string& anchor) {
+  const size_t at = page.find("<article class=\"message\" id=\"" + anchor + "\"");
+  if (at == std::string::npos) return {};
+  return page.substr(at, page.find("</article>", at) - at);
+}
+
+// Every href="PAGE#ANCHOR" of the room's pages that names no file or no
+// id in it.
+std::vector<std::string> BrokenLinks(const fs::path& room) {
+  std::vector<std::string> broken;
+  const std::regex href("href=\"([^\"#]*)(#([^\"]*))?\"");
+  for (const auto& entry : fs::directory_iterator(room)) {
+    const std::string page = Read(entry.path());
+    for (std::sregex_iterator it(page.begin(), page.end(), href), end; it != end; ++it) {
+      const std::string file = (*it)[1].str();
+      if (file.find('/') != std::string::npos) continue;  // out of the room
+      const fs::path target = file.empty() ? entry.path() : room / file;
+      const bool resolves = fs::exists(target) &&
+                            (!(*it)[2].matched || Read(target).find("id=\"" + (*it)[3].str() + "\"") != std::string::npos);
+      if (!resolves) broken.push_back(entry.path().filename().string() + ": " + (*it)[0].str());
+    }
+  }
+  return broken;
+}
+
+TEST_F(HtmlSiteWriterTest, MessagesStandOnTheirThreadsPage) {
   Write(ThreeThreads());
   const fs::path room = folder_ / "r" / "FTEST-3";
-  const std::string first_page = Read(room / "m0.html");
-  for (const char* anchor : {"id=\"m00001\"", "id=\"m00002\"", "id=\"m00003\"", "id=\"m00005\"", "id=\"m00005-2\""})
-    EXPECT_NE(first_page.find(anchor), std::string::npos) << anchor;
-  EXPECT_NE(Read(room / "m1.html").find("id=\"m00150\""), std::string::npos);
+  // Thread 1 has a page of its own; the threads of one message (5 as its
+  // room's second message of that number, 5, 150 in the reader's order)
+  // share the page named after the first.
+  const std::vector<std::pair<std::string, std::vector<std::string>>> pages = {
+      {"t1.html", {"m00001", "m00002", "m00003"}},
+      {"t5_2.html", {"m00005-2", "m00005", "m00150"}},
+  };
+  for (const auto& [name, anchors] : pages)
+    for (const std::string& anchor : anchors) EXPECT_NE(Article(Read(room / name), anchor), "") << name << " " << anchor;
+  EXPECT_EQ(Article(Read(room / "t1.html"), "m00005"), "");
+  EXPECT_FALSE(fs::exists(room / "m0.html"));
+  EXPECT_FALSE(fs::exists(room / "t5.html"));
   // Message 2 links the one it answers and its comment.
-  const size_t two = first_page.find("id=\"m00002\"");
-  const std::string article = first_page.substr(two, first_page.find("</article>", two) - two);
-  EXPECT_NE(article.find("<a href=\"m0.html#m00001\">00001</a></dd>"), std::string::npos) << article;
-  EXPECT_NE(article.find("<a href=\"m0.html#m00003\">00003</a>"), std::string::npos) << article;
-  EXPECT_NE(article.find("<pre class=\"body\">body two\n</pre>"), std::string::npos) << article;
+  const std::string two = Article(Read(room / "t1.html"), "m00002");
+  EXPECT_NE(two.find("<a href=\"t1.html#m00001\">00001</a></dd>"), std::string::npos) << two;
+  EXPECT_NE(two.find("<a href=\"t1.html#m00003\">00003</a>"), std::string::npos) << two;
+  EXPECT_NE(two.find("<pre class=\"body\">body two\n</pre>"), std::string::npos) << two;
+  // Previous and next go by number, across thread pages.
+  const std::string three = Article(Read(room / "t1.html"), "m00003");
+  EXPECT_NE(three.find(reinterpret_cast<const char*>(u8"次: <a href=\"t5_2.html#m00005\">")), std::string::npos)
+      << three;
+  const std::string five = Article(Read(room / "t5_2.html"), "m00005");
+  EXPECT_NE(five.find(reinterpret_cast<const char*>(u8"前: <a href=\"t1.html#m00003\">")), std::string::npos) << five;
+  EXPECT_NE(Read(room / "threads-1.html").find("<a href=\"t5_2.html#m00005-2\">"), std::string::npos);
   EXPECT_TRUE(fs::exists(room / "1999-12.html"));
   EXPECT_TRUE(fs::exists(room / "2000-01.html"));
   EXPECT_NE(Read(folder_ / "index.html").find("href=\"r/FTEST-3/index.html\""), std::string::npos);
+  EXPECT_EQ(BrokenLinks(room), std::vector<std::string>{});
+}
+
+// Threads 1 <- 2; 3; 4; 5 <- 6 <- 7; 8.
+std::string MixedThreads() {
+  return ForumHeader("FTEST", 4, "room", "99/12/20") +
+         Message(1, "AAA00001", "alpha", "one", "99/12/20 10:00") + "1\r\n" +
+         Message(2, "BBB00002", "beta", "Re: one", "99/12/20 11:00", 1) + "2\r\n" +
+         Message(3, "AAA00001", "alpha", "three", "99/12/21 10:00") + "3\r\n" +
+         Message(4, "AAA00001", "alpha", "four", "99/12/22 10:00") + "4\r\n" +
+         Message(5, "BBB00002", "beta", "five", "99/12/23 10:00") + "5\r\n" +
+         Message(6, "AAA00001", "alpha", "Re: five", "99/12/24 10:00", 5) + "6\r\n" +
+         Message(7, "BBB00002", "beta", "Re: five", "99/12/25 10:00", 6) + "7\r\n" +
+         Message(8, "AAA00001", "alpha", "eight", "99/12/26 10:00") + "8\r\n";
+}
+
+TEST_F(HtmlSiteWriterTest, ALongThreadIsPagedAndLinksFindTheRightPart) {
+  // Messages a page -> the page of messages 1 to 8.
+  const std::vector<std::pair<size_t, std::vector<std::string>>> cases = {
+      {200, {"t1", "t1", "t3", "t3", "t5", "t5", "t5", "t8"}},
+      {1, {"t1", "t1-2", "t3", "t4", "t5", "t5-2", "t5-3", "t8"}},
+      {2, {"t1", "t1", "t3", "t3", "t5", "t5", "t5-2", "t8"}},  // the last: the checks below see its site
+  };
+  const fs::path room = folder_ / "r" / "FTEST-4";
+  for (const auto& [per_page, page_of] : cases) {
+    SCOPED_TRACE(per_page);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    SiteOptions options;
+    options.thread_messages_per_page = per_page;
+    Write(MixedThreads(), options);
+    std::string search;
+    for (const auto& entry : fs::directory_iterator(folder_ / "search")) search += Read(entry.path());
+    for (int number = 1; number <= 8; ++number) {
+      const std::string anchor = "m0000" + std::to_string(number);
+      const std::string address = page_of[number - 1] + ".html#" + anchor;
+      EXPECT_NE(Article(Read(room / (page_of[number - 1] + ".html")), anchor), "") << address;
+      // The thread index, the month page and the search index lead there.
+      EXPECT_NE(Read(room / "threads-1.html").find("<a href=\"" + address + "\">"), std::string::npos) << address;
+      EXPECT_NE(Read(room / "1999-12.html").find("<a href=\"" + address + "\">"), std::string::npos) << address;
+      EXPECT_NE(search.find("r/FTEST-4/" + address), std::string::npos) << address;
+    }
+    EXPECT_EQ(BrokenLinks(room), std::vector<std::string>{});
+  }
+  // Two messages a page: thread 5's second part links its first and the
+  // threads before and after it; 6 answers 5 and is answered by 7 across the parts.
+  const std::string part2 = Read(room / "t5-2.html");
+  EXPECT_NE(part2.find("<a href=\"t5.html\">1</a> <strong>2</strong>"), std::string::npos);
+  EXPECT_NE(part2.find("<a rel=\"prev\" href=\"t3.html#m00004\">"), std::string::npos);
+  EXPECT_NE(part2.find("<a rel=\"next\" href=\"t8.html#m00008\">"), std::string::npos);
+  const std::string six = Article(Read(room / "t5.html"), "m00006");
+  EXPECT_NE(six.find("<a href=\"t5-2.html#m00007\">00007</a>"), std::string::npos) << six;
+  EXPECT_NE(Article(part2, "m00007").find("<a href=\"t5.html#m00006\">00006</a></dd>"), std::string::npos);
+  // The shared page of 3 and 4 is no part of a thread; its neighbours are threads 1 and 5.
+  const std::string shared = Read(room / "t3.html");
+  EXPECT_NE(shared.find(reinterpret_cast<const char*>(u8"<h1>単独の発言 00003 - 00004</h1>")), std::string::npos);
+  EXPECT_EQ(shared.find("class=\"parts\""), std::string::npos);
+  EXPECT_NE(shared.find("<a rel=\"prev\" href=\"t1.html#m00001\">"), std::string::npos);
+  EXPECT_NE(shared.find("<a rel=\"next\" href=\"t5.html#m00005\">"), std::string::npos);
+  EXPECT_EQ(Read(room / "t1.html").find("rel=\"prev\""), std::string::npos);
+  EXPECT_EQ(Read(room / "t8.html").find("rel=\"next\""), std::string::npos);
 }
 
 TEST_F(HtmlSiteWriterTest, ThreadPagesBreakOnlyBetweenThreads) {
