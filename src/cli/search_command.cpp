@@ -174,7 +174,8 @@ int RunSearch(const Args& args) {
       if (!period.Converts()) period.ConvertAll();  // ends the run with the value's message
       query.accept = [&period](const MessageRecord& record) { return period(record); };
     }
-    OpenedArchive opened = OpenRunArchive(run, sink, false);
+    // Case kept, a message the search finds holds the pattern's bytes.
+    OpenedArchive opened = OpenRunArchive(run, sink, false, query.ignore_case ? std::string() : query.pattern);
     unreadable = opened.unreadable;
     const Archive& archive = opened.archive;
     if (const std::string* room = line.Last("--room")) {
