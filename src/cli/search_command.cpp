@@ -4,6 +4,7 @@
 
 #include "archive/archive_search.h"
 #include "archive/line_numbers.h"
+#include "archive/search_count.h"
 #include "cli/archive_operands.h"
 #include "cli/cli_common.h"
 #include "cli/commands.h"
@@ -173,6 +174,19 @@ int RunSearch(const Args& args) {
     if (period.active()) {
       if (!period.Converts()) period.ConvertAll();  // ends the run with the value's message
       query.accept = [&period](const MessageRecord& record) { return period(record); };
+    }
+    if (count_only && !query.ignore_case && line.Last("--room") == nullptr) {
+      // Counted without the archive where nothing needs it (no recapture
+      // holds the pattern, every log reads cleanly).
+      ArchiveOptions options;
+      options.delimiter_switch = run.delimiter_switch;
+      options.jobs = run.jobs;
+      const std::vector<FileName> files(run.files.begin(), run.files.end());
+      if (const std::optional<size_t> count = CountSearchMatches(files, options, query)) {
+        found = *count;
+        sink.AppendLine(std::to_string(found));
+        return;
+      }
     }
     // Case kept, a message the search finds holds the pattern's bytes.
     OpenedArchive opened = OpenRunArchive(run, sink, false, query.ignore_case ? std::string() : query.pattern);
