@@ -21,9 +21,9 @@
 namespace fenrik {
 namespace {
 
-// Parts of about 2 MB: they stay in the cache while they are read, and the
+// Parts of about 512 kB: they stay in the cache while they are read, and the
 // buffers of two threads take little memory.
-constexpr size_t kPartSize = size_t{2} << 20;
+constexpr size_t kPartSize = size_t{512} << 10;
 
 uint64_t Mix(uint64_t h, uint64_t v) {
   h = (h ^ v) * 0x9E3779B97F4A7C15ull;
