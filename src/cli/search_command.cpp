@@ -176,8 +176,8 @@ int RunSearch(const Args& args) {
       query.accept = [&period](const MessageRecord& record) { return period(record); };
     }
     if (count_only && !query.ignore_case && line.Last("--room") == nullptr) {
-      // Counted without the archive where nothing needs it (no recapture
-      // holds the pattern, every log reads cleanly).
+      // Counted without the archive where it is not needed: every log reads
+      // cleanly, and no capture without the pattern merges with one that holds it.
       ArchiveOptions options;
       options.delimiter_switch = run.delimiter_switch;
       options.jobs = run.jobs;
