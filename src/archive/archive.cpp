@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "archive/capture_selection.h"
+#include "archive/chunk_reading.h"
 #include "archive/forum_header_fields.h"
 #include "logmodel/fenrik_error.h"
 #include "logmodel/forum_log_line.h"
@@ -29,8 +31,6 @@ static_assert(offsetof(ArchiveMessage, record) == 0, "thread building hands back
 
 namespace {
 
-constexpr uint32_t kInheritedRoom = UINT32_MAX;  // the room the chunk before ends in
-
 bool IsHeaderLine(std::string_view line) { return IsMesHeader(KindOfLine(line)); }
 
 // The line at `start` without its line end, and where the next one starts.
@@ -41,6 +41,8 @@ std::pair<std::string_view, size_t> LineAt(std::string_view text, size_t start) 
   if (next < text.size()) next += text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n' ? 2 : 1;
   return {text.substr(start, end - start), next};
 }
+
+}  // namespace
 
 // A place at or after `from` where a log can be cut so that reading the two
 // parts apart gives the messages of reading it whole: the start of a header
@@ -68,22 +70,6 @@ size_t SafeCut(std::string_view text, size_t from, size_t reach) {
   }
   return SIZE_MAX;
 }
-
-struct Chunk {
-  uint32_t file;
-  size_t begin, end;
-};
-
-struct ChunkRoom {
-  std::string forum, number_text, name;
-  std::optional<DateTime> captured_at;
-};
-
-struct ChunkResult {
-  ArchiveMessageList messages;  // room: an index into rooms, or kInheritedRoom
-  std::vector<ChunkRoom> rooms;
-  std::string error;
-};
 
 // Reads the messages of one part of a log with the message list's parser,
 // noting for each its room, its capture date and its byte range. The part is
@@ -163,6 +149,8 @@ void ReadChunk(std::string_view text, const Chunk& chunk, bool delimiter_switch,
   parser.Finish();
 }
 
+namespace {
+
 // Bodies compared for variants: the same text, whatever capture noise
 // (blank lines, EOF marks, trailing blanks) follows it.
 std::string_view WithoutTrailingNoise(std::string_view body) {
@@ -213,40 +201,70 @@ class ArchiveBuilder {
     file_room_.assign(a_.files_.size(), kInheritedRoom);
     file_captured_.assign(a_.files_.size(), std::nullopt);
     std::vector<ChunkResult> results(chunks.size());
+    std::optional<CaptureSelection> selection;
+    if (!options_.only_holding.empty()) selection.emplace(options_.only_holding, chunks.size());
     RunOrderedJobs(
         chunks.size(), jobs,
-        [&](size_t i) { ReadChunk(a_.files_[chunks[i].file].bytes(), chunks[i], options_.delimiter_switch, options_.char_counts,
-                    results[i]); },
         [&](size_t i) {
-          Gather(chunks[i].file, results[i]);
+          const std::string_view text = a_.files_[chunks[i].file].bytes();
+          if (!selection) {
+            ReadChunk(text, chunks[i], options_.delimiter_switch, options_.char_counts, results[i]);
+            return;
+          }
+          results[i].messages = selection->TakeList();
+          ReadChunk(text, chunks[i], options_.delimiter_switch, options_.char_counts, results[i]);
+          ArchiveMessageList all = std::move(results[i].messages);
+          results[i].messages = selection->Select(i, text, all);
+          selection->GiveList(std::move(all));
+        },
+        [&](size_t i) {
+          Gather(chunks[i].file, results[i], selection ? &selection->keys(i) : nullptr);
           results[i].rooms = {};
           gathered_.push_back(std::move(results[i].messages));
         });
+    if (selection) AddRelatedCaptures(chunks, *selection);
   }
 
-  // Takes the messages of a chunk into the archive, with rooms of the archive.
-  void Gather(uint32_t file, ChunkResult& result) {
+  // The other captures of the messages a selection kept, from the parts
+  // read again.
+  void AddRelatedCaptures(const std::vector<Chunk>& chunks, const CaptureSelection& selection) {
+    const std::vector<std::vector<uint32_t>> related = selection.Related();
+    for (size_t c = 0; c < chunks.size(); ++c) {
+      if (related[c].empty()) continue;
+      ChunkResult again;
+      ReadChunk(a_.files_[chunks[c].file].bytes(), chunks[c], options_.delimiter_switch, options_.char_counts, again);
+      gathered_[c] = selection.WithRelated(c, std::move(gathered_[c]), again.messages, related[c]);
+    }
+  }
+
+  // Takes the messages of a chunk into the archive, with rooms of the archive
+  // (and so the keys of all its messages, when only some were kept).
+  void Gather(uint32_t file, ChunkResult& result, std::vector<CaptureKey>* keys) {
     ArchiveFile& archive_file = a_.files_[file];
     if (archive_file.error.empty() && !result.error.empty()) archive_file.error = result.error;
     std::vector<uint32_t> rooms(result.rooms.size());
     for (size_t r = 0; r < result.rooms.size(); ++r) rooms[r] = NamedRoom(result.rooms[r]);
-    for (ArchiveMessage& message : result.messages) {
-      if (message.room == kInheritedRoom) {
+    auto place = [&](uint32_t& room, DateTime& captured_at, bool& has_captured_at) {
+      if (room == kInheritedRoom) {
         if (file_room_[file] == kInheritedRoom) file_room_[file] = UnknownRoom(file);
-        message.room = file_room_[file];
+        room = file_room_[file];
         if (file_captured_[file]) {
-          message.source.captured_at = *file_captured_[file];
-          message.source.has_captured_at = true;
+          captured_at = *file_captured_[file];
+          has_captured_at = true;
         }
       } else {
-        const ChunkRoom& seen = result.rooms[message.room];
-        message.room = rooms[message.room];
+        const ChunkRoom& seen = result.rooms[room];
+        room = rooms[room];
         if (seen.captured_at) {
-          message.source.captured_at = *seen.captured_at;
-          message.source.has_captured_at = true;
+          captured_at = *seen.captured_at;
+          has_captured_at = true;
         }
       }
-    }
+    };
+    if (keys != nullptr)
+      for (CaptureKey& key : *keys) place(key.room, key.captured_at, key.has_captured_at);
+    for (ArchiveMessage& message : result.messages)
+      place(message.room, message.source.captured_at, message.source.has_captured_at);
     if (!result.rooms.empty()) {
       file_room_[file] = rooms.back();
       file_captured_[file] = result.rooms.back().captured_at;
@@ -478,9 +496,12 @@ std::string_view Archive::Body(const Capture& capture) const {
 }
 
 std::string_view Archive::Title(const ArchiveMessage& message) const {
+  return TitleOfHeader(HeaderLine(message.source), message.record);
+}
+
+std::string_view TitleOfHeader(std::string_view header, const MessageRecord& record) {
   MesHeaderFields fields;
-  const std::string_view header = HeaderLine(message.source);
-  if (!GetMesHeader5(header, fields) && !GetMesHeader3(header, fields)) return message.record.Title.view();
+  if (!GetMesHeader5(header, fields) && !GetMesHeader3(header, fields)) return record.Title.view();
   std::string_view title = fields.title;
   while (!title.empty() && title.back() == ' ') title.remove_suffix(1);
   return title;

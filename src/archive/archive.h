@@ -99,6 +99,10 @@ struct ArchiveOptions {
   int jobs = 1;                   // worker threads
   bool threads = true;            // build the rooms' threads (a search does without them)
   bool char_counts = true;        // count the messages' characters (CharCount; 0 without)
+  // When not empty: keep only the messages whose captures hold these bytes
+  // (and every other capture of such a message), all that a search for them
+  // with case kept can find; the rooms are those of the whole archive.
+  std::string only_holding{};
 };
 
 class Archive {
@@ -149,6 +153,10 @@ class Archive {
   ArchiveMessageList messages_;
   std::vector<Capture> variants_;
 };
+
+// The whole title of a message's header line, trailing blanks removed (the
+// record's cut title when the line is no header line).
+std::string_view TitleOfHeader(std::string_view header_line, const MessageRecord& record);
 
 // Reads the logs (on up to options.jobs threads) and merges their messages.
 // A log that cannot be read keeps its error in files() and the rest opens.

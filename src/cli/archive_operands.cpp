@@ -5,7 +5,7 @@
 
 namespace fenrik::cli {
 
-OpenedArchive OpenRunArchive(const RunContext& run, ConsoleSink& sink, bool threads) {
+OpenedArchive OpenRunArchive(const RunContext& run, ConsoleSink& sink, bool threads, const std::string& only_holding) {
   std::vector<FileName> files;
   for (const LogFileEntry& entry : run.files) files.push_back(entry);
   ArchiveOptions options;
@@ -13,6 +13,7 @@ OpenedArchive OpenRunArchive(const RunContext& run, ConsoleSink& sink, bool thre
   options.jobs = run.jobs;
   options.threads = threads;
   options.char_counts = threads;  // what the thread tree shows; a search needs neither
+  options.only_holding = only_holding;
   OpenedArchive opened{OpenArchive(files, options)};
   for (const ArchiveFile& file : opened.archive.files()) {
     if (!file.error.empty()) sink.PrintError(file.error);

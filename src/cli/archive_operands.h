@@ -20,8 +20,10 @@ struct OpenedArchive {
 // Opens the logs of `run`; prints each log's error (an unreadable file, an
 // impossible date) on stderr through `sink`.
 // `threads` builds the rooms' threads and counts the characters; a search
-// does without both.
-OpenedArchive OpenRunArchive(const RunContext& run, ConsoleSink& sink, bool threads);
+// does without both. A search with case kept passes its pattern's bytes as
+// `only_holding`: then only the messages it can find are kept.
+OpenedArchive OpenRunArchive(const RunContext& run, ConsoleSink& sink, bool threads,
+                             const std::string& only_holding = std::string());
 
 // The room named "FORUM:N" (N as the forum header writes it, or as a
 // number), or kAnyRoom when there is none.

@@ -4,6 +4,7 @@
 
 #include "archive/archive_search.h"
 #include "archive/line_numbers.h"
+#include "archive/search_count.h"
 #include "cli/archive_operands.h"
 #include "cli/cli_common.h"
 #include "cli/commands.h"
@@ -174,7 +175,21 @@ int RunSearch(const Args& args) {
       if (!period.Converts()) period.ConvertAll();  // ends the run with the value's message
       query.accept = [&period](const MessageRecord& record) { return period(record); };
     }
-    OpenedArchive opened = OpenRunArchive(run, sink, false);
+    if (count_only && !query.ignore_case && line.Last("--room") == nullptr) {
+      // Counted without the archive where it is not needed: every log reads
+      // cleanly, and no capture without the pattern merges with one that holds it.
+      ArchiveOptions options;
+      options.delimiter_switch = run.delimiter_switch;
+      options.jobs = run.jobs;
+      const std::vector<FileName> files(run.files.begin(), run.files.end());
+      if (const std::optional<size_t> count = CountSearchMatches(files, options, query)) {
+        found = *count;
+        sink.AppendLine(std::to_string(found));
+        return;
+      }
+    }
+    // Case kept, a message the search finds holds the pattern's bytes.
+    OpenedArchive opened = OpenRunArchive(run, sink, false, query.ignore_case ? std::string() : query.pattern);
     unreadable = opened.unreadable;
     const Archive& archive = opened.archive;
     if (const std::string* room = line.Last("--room")) {
