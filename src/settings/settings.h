@@ -8,7 +8,7 @@
 #include "logmodel/date_time.h"
 #include "logmodel/file_system.h"
 #include "reports/aggregation_period.h"
-#include "shell/ini_file.h"
+#include "settings/ini_file.h"
 
 namespace fenrik {
 

@@ -1,6 +1,6 @@
 // FENRIK.INI: defaults, reading, the order and completeness of writing, and
 // where the file lives.
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 #include <QDir>
 #include <QFile>

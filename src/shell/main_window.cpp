@@ -39,10 +39,10 @@
 #include "reports/post_stats.h"
 #include "reports/title_list.h"
 #include "reports/title_tree.h"
+#include "settings/program_arguments.h"
 #include "shell/about_box.h"
 #include "shell/help_window.h"
 #include "shell/reader_window.h"
-#include "shell/program_arguments.h"
 #include "shell/result_view.h"
 #include "shell/stats_charts.h"
 

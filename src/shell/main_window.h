@@ -12,7 +12,7 @@
 #include "reports/aggregation_period.h"
 #include "reports/report_sink.h"
 #include "reports/run_context.h"
-#include "shell/program_arguments.h"
+#include "settings/program_arguments.h"
 
 class QAction;
 class QActionGroup;

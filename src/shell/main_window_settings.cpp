@@ -17,8 +17,8 @@
 #include "logmodel/fenrik_error.h"
 #include "reports/known_id_list.h"
 #include "reports/report_sink.h"
+#include "settings/settings.h"
 #include "shell/main_window.h"
-#include "shell/settings.h"
 
 namespace fenrik {
 namespace {

@@ -21,7 +21,7 @@
 #include "archive/archive_search.h"
 #include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
-#include "shell/ini_file.h"
+#include "settings/ini_file.h"
 #include "shell/reader_room_model.h"
 #include "shell/reader_thread_model.h"
 #include "shell/result_view.h"
