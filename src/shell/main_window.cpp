@@ -25,13 +25,13 @@
 #include <optional>
 
 #include "aircraft/wine_registry.h"
+#include "components/cp932_qstring.h"
 #include "components/file_drop.h"
 #include "components/japanese_desktop.h"
 #include "components/user_prompts.h"
 #include "components/window_placement.h"
 #include "dialogs/forum_folder_picker.h"
 #include "dialogs/processing_settings_dialog.h"
-#include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
 #include "logmodel/ordered_jobs.h"
 #include "reports/digest.h"
@@ -48,17 +48,6 @@
 
 namespace fenrik {
 namespace {
-
-QString Decode(std::string_view cp932) { return QString::fromStdU16String(Cp932ToUtf16(cp932)); }
-
-// CP932 of a text typed or chosen by the user; what CP932 cannot hold is
-// shown as "?" (used only where the text is displayed).
-std::string EncodeForDisplay(const QString& text) {
-  std::optional<std::string> bytes = Utf16ToCp932(
-      std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
-  if (bytes) return *bytes;
-  return Utf8ToCp932Lossy(text.toStdString());
-}
 
 DateTime Now() {
   const QDateTime now = QDateTime::currentDateTime();
@@ -87,7 +76,7 @@ class ViewSink : public ReportSink {
       form_.Editor()->RepaintNow();
       since_paint_.restart();
     }
-    form_.SetStatusText(Decode(text));
+    form_.SetStatusText(FromCp932(text));
   }
 
  private:
@@ -431,7 +420,7 @@ void TForm1::ApplyCommandLine(const QStringList& arguments) {
   if (parsed.delimiter_switch) delimiter_switch_ = true;
   if (parsed.known_id_file) {
     known_ids_.path = *parsed.known_id_file;
-    known_ids_.text = EncodeForDisplay(QFile::decodeName(QByteArray::fromStdString(known_ids_.path)));
+    known_ids_.text = ToCp932Lossy(QFile::decodeName(QByteArray::fromStdString(known_ids_.path)));
     if (parsed.known_id_enabled) known_ids_.enabled = true;
   }
   for (const std::string& file : parsed.log_files) AddLogFile(QFile::decodeName(QByteArray::fromStdString(file)));
@@ -639,7 +628,7 @@ RunContext TForm1::MakeRunContext() const {
     LogFileEntry entry;
     const QString path = FileAt(i);
     entry.path = QFile::encodeName(path).toStdString();
-    entry.text = EncodeForDisplay(path);
+    entry.text = ToCp932Lossy(path);
     entry.ticked = TickedAt(i);
     run.files.push_back(std::move(entry));
   }
@@ -651,7 +640,7 @@ RunContext TForm1::MakeRunContext() const {
   return run;
 }
 
-void TForm1::SetKikanText(const std::string& cp932) { Kikan->setText(Decode(cp932)); }
+void TForm1::SetKikanText(const std::string& cp932) { Kikan->setText(FromCp932(cp932)); }
 
 void TForm1::TickKikan(int mode) {
   QAction* item = mode == 0 ? KikanN : mode == 1 ? KikanD : mode == 2 ? KikanM : nullptr;
@@ -887,9 +876,9 @@ void TForm1::LogOut() {
   try {
     fenrik::LogOut(settings, Now(), delimiter_switch_, sink);
   } catch (const InputCheckError& failure) {
-    check = Decode(failure.message());
+    check = FromCp932(failure.message());
   } catch (const FenrikError& failure) {
-    error = Decode(failure.message());
+    error = FromCp932(failure.message());
   } catch (const std::bad_alloc&) {
     error = QStringLiteral("メモリが不足しています");
   } catch (const std::exception& failure) {
@@ -946,7 +935,7 @@ void TForm1::RunReport(const std::function<void(ReportSink&)>& body) {
     ViewSink sink(*this);
     body(sink);
   } catch (const FenrikError& failure) {
-    error = Decode(failure.message());
+    error = FromCp932(failure.message());
   } catch (const std::bad_alloc&) {
     error = QStringLiteral("メモリが不足しています");
   } catch (const std::exception& failure) {
@@ -987,14 +976,14 @@ void TForm1::BitBtn2Click() {
   if (chosen.isEmpty()) return;
   save_dialog_file_ = chosen;
   try {
-    Editor1->Lines().SaveToFile(QFile::encodeName(chosen).toStdString(), EncodeForDisplay(chosen));
+    Editor1->Lines().SaveToFile(QFile::encodeName(chosen).toStdString(), ToCp932Lossy(chosen));
   } catch (const UnencodableLineError& failure) {
     prompts_.ShowError(this, QStringLiteral("%1 行目に Shift-JIS (CP932) で表せない文字があるため、"
                                             "ﾌｧｲﾙ %2 は作成しませんでした")
                                  .arg(failure.line())
                                  .arg(chosen));
   } catch (const FenrikError& failure) {
-    prompts_.ShowError(this, Decode(failure.message()));
+    prompts_.ShowError(this, FromCp932(failure.message()));
   }
 }
 

@@ -11,9 +11,9 @@
 #include <cstdlib>
 
 #include "components/user_prompts.h"
+#include "components/cp932_qstring.h"
 #include "dialogs/options_dialog.h"
 #include "dialogs/period_dialog.h"
-#include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
 #include "reports/known_id_list.h"
 #include "reports/report_sink.h"
@@ -23,7 +23,6 @@
 namespace fenrik {
 namespace {
 
-QString FromCp932(std::string_view cp932) { return QString::fromStdU16String(Cp932ToUtf16(cp932)); }
 
 std::string FileNameBytes(const QString& name) { return QFile::encodeName(name).toStdString(); }
 

@@ -19,7 +19,7 @@
 #include <chrono>
 
 #include "archive/archive_search.h"
-#include "logmodel/cp932.h"
+#include "components/cp932_qstring.h"
 #include "logmodel/fenrik_error.h"
 #include "settings/ini_file.h"
 #include "shell/reader_room_model.h"
@@ -31,7 +31,6 @@ namespace {
 
 constexpr char kSection[] = "READER";
 
-QString FromCp932(std::string_view cp932) { return QString::fromStdU16String(Cp932ToUtf16(cp932)); }
 
 // A quoted line: one starting with "＞" or ">" (CP932 bytes).
 bool IsQuoted(std::string_view line) {
@@ -438,7 +437,7 @@ void ReaderWindow::StartSearch() {
   StopSearch();
   SearchResults->clear();
   search_found_ = 0;
-  const std::optional<std::string> pattern = Utf16ToCp932(SearchField->text().toStdU16String());
+  const std::optional<std::string> pattern = ToCp932(SearchField->text());
   if (!pattern) {
     search_status_ = QStringLiteral("検索する文字列に Shift-JIS にない文字があります");
     ShowStatus();
