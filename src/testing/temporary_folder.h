@@ -40,12 +40,27 @@ class TemporaryFolder {
   const std::string& path() const { return path_; }
   // The path of `name` in the folder.
   std::string Path(const std::string& name) const { return path_ + "/" + name; }
-  // Writes `bytes` to the file `name` of the folder, replacing it; returns its path.
+  // Writes `bytes` to the file `name` of the folder (a relative path whose
+  // folders are made when missing), replacing it; returns its path.
   std::string Write(const std::string& name, std::string_view bytes) const {
     const std::string file = Path(name);
+    std::error_code ignored;  // a folder that cannot be made shows as a file not written
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ignored);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return file;
+  }
+  // Makes the folder `name` (and those above it); returns its path.
+  std::string Folder(const std::string& name) const {
+    const std::string folder = Path(name);
+    std::filesystem::create_directories(folder);
+    return folder;
+  }
+  // A symbolic link `name` to `target`.
+  void Link(const std::string& name, const std::string& target) const {
+    const std::string link = Path(name);
+    std::filesystem::create_directories(std::filesystem::path(link).parent_path());
+    std::filesystem::create_symlink(target, link);
   }
   std::string Read(const std::string& name) const { return ReadWhole(Path(name)); }
   // The names of the folder's entries (hidden ones too), sorted.
