@@ -50,7 +50,7 @@ function(fenrik_cp932_headers)
   file(GLOB headers CONFIGURE_DEPENDS
        ${PROJECT_SOURCE_DIR}/src/logmodel/*.h ${PROJECT_SOURCE_DIR}/src/reports/*.h
        ${PROJECT_SOURCE_DIR}/src/archive/*.h ${PROJECT_SOURCE_DIR}/src/cli/*.h
-       ${PROJECT_SOURCE_DIR}/src/aircraft/*.h)
+       ${PROJECT_SOURCE_DIR}/src/aircraft/*.h ${PROJECT_SOURCE_DIR}/src/testing/*.h)
   set(outputs "")
   foreach(header ${headers})
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR}/src ${header})

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "aircraft/temp_tree.h"
+#include "testing/temporary_folder.h"
 #include "aircraft/wine_registry.h"
 #include "logmodel/fenrik_error.h"
 
@@ -117,7 +117,7 @@ class FindAirCraftFolderTest : public ::testing::Test {
       return it == targets.end() ? std::string() : it->second;
     }
   };
-  TempTree tree_;
+  testing_support::TemporaryFolder tree_;
   TableRegistry registry_;
   TableShortcuts shortcuts_;
   std::string c_;
@@ -170,7 +170,7 @@ TEST_F(FindAirCraftFolderTest, WholeWinePrefix) {
 }
 
 TEST(ReadCommonLogFolderTest, GlobalDatBesideTheFolderText) {
-  TempTree tree;
+  testing_support::TemporaryFolder tree;
   tree.Link("prefix/dosdevices/c:", "../drive_c");
   tree.Folder("prefix/drive_c/AC97/LOG");
   const std::string install = tree.Path("prefix/drive_c/AC97/");

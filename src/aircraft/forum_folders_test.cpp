@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "aircraft/temp_tree.h"
+#include "testing/temporary_folder.h"
 
 namespace fenrik {
 namespace {
@@ -63,7 +63,7 @@ class ForumTreeTest : public ::testing::Test {
     for (const ForumItem& f : forums) out.push_back(f.caption + "|" + f.name + "|" + f.folder);
     return out;
   }
-  TempTree tree_;
+  testing_support::TemporaryFolder tree_;
   std::string common_, install_;
 };
 

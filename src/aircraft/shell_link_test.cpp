@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <random>
 
-#include "aircraft/temp_tree.h"
+#include "testing/temporary_folder.h"
 
 namespace fenrik {
 namespace {
@@ -131,7 +131,7 @@ TEST(ShellLinkTest, GarbageAndCutFilesYieldNothing) {
 }
 
 TEST(ShellLinkTest, ResolverReadsTheFileThroughTheDriveMapping) {
-  TempTree tree;
+  testing_support::TemporaryFolder tree;
   tree.Link("prefix/dosdevices/c:", "../drive_c");
   tree.Write("prefix/drive_c/users/taro/Start Menu/Programs/AirCraft 97/AirCraft 97.lnk", LocalLink());
   tree.Write("prefix/drive_c/users/taro/Start Menu/Programs/Rel.lnk",

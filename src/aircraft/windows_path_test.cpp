@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "aircraft/temp_tree.h"
+#include "testing/temporary_folder.h"
 
 namespace fenrik {
 namespace {
@@ -37,7 +37,7 @@ class WinePathMapperTest : public ::testing::Test {
     root_c_ = std::filesystem::canonical(tree_.Path("prefix/drive_c")).string();
     root_d_ = std::filesystem::canonical(tree_.Path("elsewhere")).string();
   }
-  TempTree tree_;
+  testing_support::TemporaryFolder tree_;
   std::string root_c_, root_d_;
 };
 

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "aircraft/temp_tree.h"
+#include "testing/temporary_folder.h"
 
 namespace fenrik {
 namespace {
@@ -76,7 +76,7 @@ class WineRegistryTest : public ::testing::Test {
     tree_.Write("prefix/system.reg", kSystemReg);
     tree_.Write("prefix/user.reg", kUserReg);
   }
-  TempTree tree_;
+  testing_support::TemporaryFolder tree_;
 };
 
 TEST_F(WineRegistryTest, ClassesRootMergesUserBeforeMachine) {

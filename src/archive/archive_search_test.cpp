@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_test_log.h"
+#include "testing/test_log.h"
 #include "archive/pattern_matcher.h"
 
 namespace fenrik {
 namespace {
 
-using archive_test::ForumHeader;
-using archive_test::Message;
+using testing_support::ForumHeader;
+using testing_support::Message;
 
 TEST(PatternMatcherTest, MatchesOnlyWhereACharacterStarts) {
   struct Case {

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_test_log.h"
+#include "testing/test_log.h"
 #include "archive/forum_header_fields.h"
 #include "archive/line_numbers.h"
-#include "logmodel/test_folder.h"
+#include "testing/temporary_folder_fixture.h"
 
 namespace fenrik {
 namespace {
 
-using archive_test::ForumHeader;
-using archive_test::Message;
+using testing_support::ForumHeader;
+using testing_support::Message;
 
 const ArchiveMessage& At(const Archive& archive, uint32_t room, int number) {
   const uint32_t index = archive.Find(room, number);

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "archive/archive_search.h"
-#include "archive/archive_test_log.h"
+#include "testing/test_log.h"
 
 namespace fenrik {
 namespace {
 
-using archive_test::ForumHeader;
-using archive_test::Message;
+using testing_support::ForumHeader;
+using testing_support::Message;
 
 // Everything a search's output can show of its results, one text per result.
 std::vector<std::string> Describe(const Archive& archive, const SearchQuery& query, int jobs) {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_test_log.h"
+#include "testing/test_log.h"
 #include "logmodel/test_folder.h"
 
 namespace fenrik {
 namespace {
 
-using archive_test::ForumHeader;
-using archive_test::Message;
+using testing_support::ForumHeader;
+using testing_support::Message;
 
 class SearchCountTest : public testing_support::TemporaryFolderTest {
  protected:

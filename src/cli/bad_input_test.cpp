@@ -37,8 +37,6 @@ std::string ReadWhole(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool RunningAsRoot() { return ::geteuid() == 0; }
-
 const std::vector<std::string> kNow = {"--now", "2001/02/03 04:05"};
 
 // The example log of the information box (CP932, 225 bytes).
@@ -93,7 +91,7 @@ struct BadInputCase {
   std::string name;
   // Makes the input in the folder; returns its path.
   std::function<std::string(const TempDir&)> make;
-  bool needs_permissions = false;  // cannot be tested as root
+  bool needs_permissions = false;  // file permissions must bind the run (root too)
   Expect info;
   Expect reports;  // stats, titles, tree, digest, known-ids
   Expect process;
@@ -196,7 +194,6 @@ class BadInputTest : public ::testing::TestWithParam<BadInputCase> {};
 
 TEST_P(BadInputTest, EndsCleanlyAndKeepsEveryFile) {
   const BadInputCase& c = GetParam();
-  if (c.needs_permissions && RunningAsRoot()) GTEST_SKIP() << "file permissions do not bind root";
   TempDir dir;
   const std::string input = c.make(dir);
   const std::string output = dir.Write("out.log", "an older processed log\r\n");
@@ -222,7 +219,7 @@ TEST_P(BadInputTest, EndsCleanlyAndKeepsEveryFile) {
     SCOPED_TRACE(run.command);
     std::vector<std::string> args = run.args;
     args.insert(args.begin() + 1, kNow.begin(), kNow.end());
-    const CliResult result = RunCli(args);
+    const CliResult result = c.needs_permissions ? RunCliBoundByPermissions(args) : RunCli(args);
     EXPECT_EQ(result.exit_status, run.expect.status);
     EXPECT_EQ(result.err, WithPath(run.expect.err, input));
     auto expected_files = before;
@@ -304,13 +301,8 @@ TEST_P(OutputFailureTest, EndsWithAnErrorAndKeepsEveryFile) {
 
   std::vector<std::string> args = c.args(dir);
   args.insert(args.begin() + 1, kNow.begin(), kNow.end());
-  const CliResult result = RunCli(args, c.stdout_path);
-  if (c.needs_permissions && RunningAsRoot()) {
-    // Root writes into any folder: the run succeeds, and replaces the file whole.
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(Snapshot(dir.path()).size(), before.size());
-    return;
-  }
+  const CliResult result =
+      c.needs_permissions ? RunCliBoundByPermissions(args, c.stdout_path) : RunCli(args, c.stdout_path);
   EXPECT_EQ(result.exit_status, c.expect.status);
   EXPECT_EQ(result.err, WithPath(c.expect.err, dir.path()));
   EXPECT_EQ(Snapshot(dir.path()), before);

@@ -1,7 +1,9 @@
 #include "cli/cli_runner.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,9 +25,48 @@ std::string ReadWhole(const std::string& path) {
   return s.str();
 }
 
-}  // namespace
+// Starts `binary` with `argv` and the standard streams RunCli describes, as
+// a child without root's permission override when `bound_by_permissions`.
+pid_t Start(const char* binary, char* const* argv, const std::string& stdout_path, const std::string& out_path,
+            const std::string& err_path, bool bound_by_permissions) {
+  if (!bound_by_permissions || ::geteuid() != 0) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (stdout_path.empty())
+      posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    else
+      posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(), O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid;
+    int rc = posix_spawn(&pid, binary, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+  }
+  // The capabilities leave the child's bounding set before it starts the
+  // program, which as root then gets only what that set holds. Between fork
+  // and exec only system calls.
+  const char* out = stdout_path.empty() ? out_path.c_str() : stdout_path.c_str();
+  const int out_flags = stdout_path.empty() ? O_WRONLY | O_CREAT | O_TRUNC : O_WRONLY;
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  const int in_fd = ::open("/dev/null", O_RDONLY);
+  const int out_fd = ::open(out, out_flags, 0644);
+  const int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (in_fd < 0 || out_fd < 0 || err_fd < 0 || ::dup2(in_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 ||
+      ::dup2(err_fd, 2) < 0)
+    ::_exit(127);
+  if (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+      ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0) {
+    static const char kMessage[] = "cannot drop CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH\n";
+    [[maybe_unused]] ssize_t ignored = ::write(2, kMessage, sizeof kMessage - 1);
+    ::_exit(126);
+  }
+  ::execve(binary, argv, environ);
+  ::_exit(127);
+}
 
-CliResult RunCli(const std::vector<std::string>& args, const std::string& stdout_path) {
+CliResult Run(const std::vector<std::string>& args, const std::string& stdout_path, bool bound_by_permissions) {
   const char* binary = std::getenv("FENRIK_CLI");
   if (!binary) throw std::runtime_error("FENRIK_CLI is not set");
   TempDir capture;
@@ -35,18 +76,8 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& stdout
   argv.push_back(const_cast<char*>(binary));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (stdout_path.empty())
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  else
-    posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(), O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid;
-  int rc = posix_spawn(&pid, binary, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) throw std::runtime_error("cannot start fenrik-cli");
+  const pid_t pid = Start(binary, argv.data(), stdout_path, out_path, err_path, bound_by_permissions);
+  if (pid < 0) throw std::runtime_error("cannot start fenrik-cli");
   int status = 0;
   waitpid(pid, &status, 0);
   CliResult result;
@@ -54,6 +85,16 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& stdout
   if (stdout_path.empty()) result.out = ReadWhole(out_path);
   result.err = ReadWhole(err_path);
   return result;
+}
+
+}  // namespace
+
+CliResult RunCli(const std::vector<std::string>& args, const std::string& stdout_path) {
+  return Run(args, stdout_path, false);
+}
+
+CliResult RunCliBoundByPermissions(const std::vector<std::string>& args, const std::string& stdout_path) {
+  return Run(args, stdout_path, true);
 }
 
 TempDir::TempDir() {

@@ -16,6 +16,11 @@ struct CliResult {
 // (opened for writing, not truncated: /dev/full, say) and `out` stays empty.
 CliResult RunCli(const std::vector<std::string>& args, const std::string& stdout_path = "");
 
+// RunCli for a test of file permissions: run by root, fenrik-cli goes without
+// the capabilities that let root read and write any file (CAP_DAC_OVERRIDE,
+// CAP_DAC_READ_SEARCH), so that the permissions bind it as they bind a user.
+CliResult RunCliBoundByPermissions(const std::vector<std::string>& args, const std::string& stdout_path = "");
+
 // A fresh temporary folder, removed with everything in it when destroyed.
 class TempDir {
  public:

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_test_log.h"
+#include "testing/test_log.h"
 #include "cli/cli_runner.h"
 #include "logmodel/cp932.h"
 
 namespace fenrik::cli {
 namespace {
 
-using archive_test::ForumHeader;
-using archive_test::Message;
+using testing_support::ForumHeader;
+using testing_support::Message;
 
 std::string U(const std::string& cp932) { return Cp932ToUtf8(cp932); }
 

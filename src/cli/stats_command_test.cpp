@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "cli/cli_runner.h"
-#include "reports/report_test_log.h"
+#include "testing/temporary_folder.h"
+#include "testing/test_log.h"
 
 namespace fenrik::cli {
 namespace {

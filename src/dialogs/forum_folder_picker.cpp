@@ -18,9 +18,9 @@
 
 #include "aircraft/air_craft_folder.h"
 #include "aircraft/wine_registry.h"
+#include "components/cp932_qstring.h"
 #include "components/user_prompts.h"
 #include "components/window_placement.h"
-#include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
 
 namespace fenrik {
@@ -28,7 +28,6 @@ namespace {
 
 QString FromNative(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string ToNative(const QString& path) { return QFile::encodeName(path).toStdString(); }
-QString FromCp932(std::string_view text) { return QString::fromStdU16String(Cp932ToUtf16(text)); }
 
 QCollator& Collator(bool ignore_case) {
   // One collator per mode for the user-interface thread.

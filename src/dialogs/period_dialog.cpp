@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "components/cp932_qstring.h"
 #include "components/user_prompts.h"
 #include "components/window_placement.h"
 #include "dialogs/date_picker.h"
-#include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
 #include "logmodel/int_text.h"
 #include "logmodel/text_format.h"
@@ -30,7 +30,6 @@ const char kLastNumberFallback[] = "65000";
 
 QString FiveDigits(int value) { return QString::fromStdString(Format("%.5d", {value})); }
 
-QString FromCp932(const std::string& text) { return QString::fromStdU16String(Cp932ToUtf16(text)); }
 
 QDate ToQDate(DateTime value) {
   const DateTime::Parts parts = value.parts();

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "components/cp932_qstring.h"
 #include "components/file_drop.h"
 #include "components/user_prompts.h"
 #include "dialogs/date_picker.h"
-#include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
 #include "reports/log_info.h"
 #include "reports/number_edit.h"
@@ -49,7 +49,6 @@ class WaitCursor {
   bool active_ = true;
 };
 
-QString FromCp932(std::string_view bytes) { return QString::fromStdString(Cp932ToUtf8(bytes)); }
 
 QLineEdit* NewNumberEdit(QWidget* parent) {
   auto* edit = new QLineEdit(parent);
@@ -398,11 +397,7 @@ QString TForm5::EditText(const QLineEdit* edit) {
 FileName TForm5::ToFileName(const QString& path) {
   FileName name;
   name.path = QFile::encodeName(path).toStdString();
-  const std::u16string utf16 = path.toStdU16String();
-  if (auto cp932 = Utf16ToCp932(utf16))
-    name.text = std::move(*cp932);
-  else
-    name.text = Utf8ToCp932Lossy(path.toStdString());
+  name.text = ToCp932Lossy(path);
   return name;
 }
 

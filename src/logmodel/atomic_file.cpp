@@ -47,14 +47,14 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(std::string path, std::string name, FileSync sync)
-    : path_(ResolveLinks(std::move(path))), name_(std::move(name)), sync_(sync) {
+AtomicFileWriter::AtomicFileWriter(std::string path, std::string name, FileSync sync, FileSystem& fs)
+    : fs_(fs), path_(ResolveLinks(std::move(path))), name_(std::move(name)), sync_(sync) {
   buffer_.reserve(kBufferSize);
   struct stat st;
-  const bool exists = ::stat(path_.c_str(), &st) == 0;
+  const bool exists = fs_.Stat(path_.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {
     if (S_ISDIR(st.st_mode)) Fail();
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    fd_ = fs_.Open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd_ < 0) Fail();
     return;
   }
@@ -64,16 +64,16 @@ AtomicFileWriter::AtomicFileWriter(std::string path, std::string name, FileSync 
   std::string pattern = folder + "." + base + ".XXXXXX";
   std::vector<char> temp(pattern.begin(), pattern.end());
   temp.push_back('\0');
-  fd_ = ::mkostemp(temp.data(), O_CLOEXEC);
+  fd_ = fs_.MakeTemporary(temp.data());
   if (fd_ < 0) Fail();
   temp_path_.assign(temp.data());
   const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
-  if (::fchmod(fd_, mode) != 0) Fail();
+  if (fs_.ChangeMode(fd_, mode) != 0) Fail();
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
-  if (fd_ >= 0) ::close(fd_);
-  if (!committed_ && !temp_path_.empty()) ::unlink(temp_path_.c_str());
+  if (fd_ >= 0) fs_.Close(fd_);
+  if (!committed_ && !temp_path_.empty()) fs_.Remove(temp_path_.c_str());
 }
 
 void AtomicFileWriter::Write(std::string_view bytes) {
@@ -96,7 +96,7 @@ void AtomicFileWriter::WriteOut(std::string_view bytes) {
   const char* p = bytes.data();
   size_t left = bytes.size();
   while (left > 0) {
-    ssize_t n = ::write(fd_, p, left);
+    ssize_t n = fs_.Write(fd_, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail();
@@ -119,7 +119,7 @@ void AtomicFileWriter::WriteOut(std::string_view bytes) {
 
 void AtomicFileWriter::Sync() {
   Flush();
-  if (!temp_path_.empty() && ::fsync(fd_) != 0) Fail();
+  if (!temp_path_.empty() && fs_.Sync(fd_) != 0) Fail();
 }
 
 void AtomicFileWriter::Commit() {
@@ -127,11 +127,11 @@ void AtomicFileWriter::Commit() {
   if (temp_path_.empty()) {
     int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) Fail();
+    if (fs_.Close(fd) != 0) Fail();
     committed_ = true;
     return;
   }
-  if (sync_ == FileSync::kEach && ::fsync(fd_) != 0) Fail();
+  if (sync_ == FileSync::kEach && fs_.Sync(fd_) != 0) Fail();
 #ifdef SYNC_FILE_RANGE_WRITE
   // The caller syncs later: the disk starts on this file now, while the next
   // ones are made, so that the caller's sync has little left to wait for.
@@ -139,21 +139,22 @@ void AtomicFileWriter::Commit() {
 #endif
   int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) Fail();
-  if (::rename(temp_path_.c_str(), path_.c_str()) != 0) Fail();
+  if (fs_.Close(fd) != 0) Fail();
+  if (fs_.Rename(temp_path_.c_str(), path_.c_str()) != 0) Fail();
   committed_ = true;
 }
 
 void AtomicFileWriter::Fail() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) fs_.Close(fd_);
   fd_ = -1;
-  if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+  if (!temp_path_.empty()) fs_.Remove(temp_path_.c_str());
   temp_path_.clear();
   throw FenrikError(CannotCreateMessage(name_));
 }
 
-void WriteFileAtomically(const std::string& path, const std::string& name, std::string_view content) {
-  AtomicFileWriter writer(path, name);
+void WriteFileAtomically(const std::string& path, const std::string& name, std::string_view content,
+                         FileSystem& fs) {
+  AtomicFileWriter writer(path, name, FileSync::kEach, fs);
   writer.Write(content);
   writer.Commit();
 }

@@ -4,9 +4,12 @@
 // file (keeping its permission bits) only when it is complete. A symbolic
 // link stays a link and its target is replaced. A target that exists and is
 // not a regular file (a device, a FIFO) is written directly: nothing is ever
-// renamed over it.
+// renamed over it. Every call that changes the disk goes through a
+// FileSystem (the operating system's unless a test passes its own).
 #include <string>
 #include <string_view>
+
+#include "logmodel/file_system.h"
 
 namespace fenrik {
 
@@ -18,8 +21,10 @@ class AtomicFileWriter {
  public:
   // Prepares the temporary file for `path`. `name` is the file's text in the
   // system's messages (CP932); every failure ends the run with
-  // "ﾌｧｲﾙ %s を作成できません", `name` in place of %s.
-  AtomicFileWriter(std::string path, std::string name, FileSync sync = FileSync::kEach);
+  // "ﾌｧｲﾙ %s を作成できません", `name` in place of %s. `fs` must outlive
+  // the writer.
+  AtomicFileWriter(std::string path, std::string name, FileSync sync = FileSync::kEach,
+                   FileSystem& fs = PosixFileSystem());
   // Removes the temporary file unless Commit() succeeded.
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
@@ -39,6 +44,7 @@ class AtomicFileWriter {
   void WriteOut(std::string_view bytes);
   [[noreturn]] void Fail();
 
+  FileSystem& fs_;
   std::string path_;         // the file to replace (a link's target when `path` was a link)
   std::string name_;
   std::string temp_path_;    // empty when writing directly
@@ -51,6 +57,7 @@ class AtomicFileWriter {
 };
 
 // Writes `content` to `path` through an AtomicFileWriter.
-void WriteFileAtomically(const std::string& path, const std::string& name, std::string_view content);
+void WriteFileAtomically(const std::string& path, const std::string& name, std::string_view content,
+                         FileSystem& fs = PosixFileSystem());
 
 }  // namespace fenrik

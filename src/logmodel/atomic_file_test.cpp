@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
 #include "logmodel/fenrik_error.h"
 #include "logmodel/messages.h"
+#include "testing/faulty_file_system.h"
 
 namespace fenrik {
 namespace {
@@ -109,6 +113,77 @@ TEST_F(AtomicFileTest, FailuresReportTheSystemsMessage) {
   // A full disk: the device is written directly and the error is not swallowed.
   EXPECT_THROW(WriteFileAtomically("/dev/full", "/dev/full", std::string(1 << 16, 'x')), FenrikError);
   EXPECT_THROW(WriteFileAtomically(dir_, "dir", "data"), FenrikError);  // a folder
+}
+
+// A call of the file system that fails, and what the writer writes meanwhile.
+struct WriteFault {
+  std::string name;
+  testing_support::FaultyFileSystem::Call call;
+  int error;
+  int after = 0;            // calls of that kind that succeed first
+  size_t size = 11;         // bytes written
+};
+
+void PrintTo(const WriteFault& fault, std::ostream* out) { *out << fault.name; }
+
+class AtomicFileFaultTest : public AtomicFileTest, public ::testing::WithParamInterface<WriteFault> {};
+
+// Whatever fails, the run ends with the system's message, the file that was
+// there keeps its bytes, and no temporary file is left beside it.
+TEST_P(AtomicFileFaultTest, EndsWithTheMessageAndLeavesTheFolderAsItWas) {
+  const WriteFault& fault = GetParam();
+  for (const bool existing : {true, false}) {
+    SCOPED_TRACE(existing ? "over an existing file" : "a new file");
+    if (existing) WriteRaw(Path("ids.txt"), "old");
+    testing_support::FaultyFileSystem fs(fault.call, fault.error, fault.after);
+    try {
+      AtomicFileWriter writer(Path("ids.txt"), "ids.txt", FileSync::kEach, fs);
+      for (size_t left = fault.size; left > 0;) {
+        const size_t block = std::min<size_t>(left, 1 << 20);
+        writer.Write(std::string(block, 'n'));
+        left -= block;
+      }
+      writer.Commit();
+      ADD_FAILURE() << "no error";
+    } catch (const FenrikError& e) {
+      EXPECT_EQ(e.message(), CannotCreateMessage("ids.txt"));
+    }
+    EXPECT_GE(fs.failures(), 1);
+    if (existing) {
+      EXPECT_EQ(Read(Path("ids.txt")), "old");
+      EXPECT_EQ(EntryCount(), 1);
+      ::unlink(Path("ids.txt").c_str());
+    } else {
+      EXPECT_EQ(EntryCount(), 0);
+    }
+  }
+}
+
+using Call = testing_support::FaultyFileSystem::Call;
+INSTANTIATE_TEST_SUITE_P(
+    Faults, AtomicFileFaultTest,
+    ::testing::Values(WriteFault{"DiskFull", Call::kWrite, ENOSPC},
+                      // A block of 64 kB or more goes out at once, unbuffered.
+                      WriteFault{"DiskFullOnALargeBlock", Call::kWrite, ENOSPC, 0, 1 << 16},
+                      // The third megabyte finds the disk full.
+                      WriteFault{"DiskFullAfterTwoMegabytes", Call::kWrite, ENOSPC, 2, 3 << 20},
+                      WriteFault{"PermissionDenied", Call::kMakeTemporary, EACCES},
+                      WriteFault{"PermissionsNotSet", Call::kChangeMode, EPERM},
+                      WriteFault{"SyncFailed", Call::kSync, EIO},
+                      WriteFault{"CloseFailed", Call::kClose, EIO},
+                      WriteFault{"RenameFailed", Call::kRename, EIO}),
+    [](const auto& info) { return info.param.name; });
+
+// A device is written directly: one it may not open ends with the message.
+TEST_F(AtomicFileTest, ADeviceThatCannotBeOpenedEndsWithTheMessage) {
+  testing_support::FaultyFileSystem fs(Call::kOpen, EACCES);
+  try {
+    WriteFileAtomically("/dev/null", "/dev/null", "data", fs);
+    FAIL();
+  } catch (const FenrikError& e) {
+    EXPECT_EQ(e.message(), CannotCreateMessage("/dev/null"));
+  }
+  EXPECT_EQ(fs.failures(), 1);
 }
 
 }  // namespace

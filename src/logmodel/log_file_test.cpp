@@ -9,7 +9,7 @@
 #include <string>
 
 #include "logmodel/fenrik_error.h"
-#include "logmodel/test_folder.h"
+#include "testing/temporary_folder_fixture.h"
 
 namespace fenrik {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "logmodel/log_lines.h"
-#include "logmodel/test_folder.h"
+#include "testing/temporary_folder_fixture.h"
 
 namespace fenrik {
 namespace {

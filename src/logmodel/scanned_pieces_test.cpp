@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "logmodel/test_counted_lines.h"
-#include "logmodel/test_folder.h"
+#include "testing/temporary_folder_fixture.h"
 #include "logmodel/test_random.h"
 
 namespace fenrik {

@@ -222,10 +222,10 @@ void KnownIdLines::Load(const FileName& file) {
   full_.InsertMany(keys, pending);
 }
 
-void KnownIdLines::Save(const FileName& file) const { FinishSave(BeginSave(file)); }
+void KnownIdLines::Save(const FileName& file, FileSystem& fs) const { FinishSave(BeginSave(file, fs)); }
 
-std::unique_ptr<AtomicFileWriter> KnownIdLines::BeginSave(const FileName& file) const {
-  auto writer = std::make_unique<AtomicFileWriter>(file.path, file.text);
+std::unique_ptr<AtomicFileWriter> KnownIdLines::BeginSave(const FileName& file, FileSystem& fs) const {
+  auto writer = std::make_unique<AtomicFileWriter>(file.path, file.text, FileSync::kEach, fs);
   if (loaded_crlf_only_) {
     writer->Write(loaded_.bytes());  // already the lines with CR LF
   } else {

@@ -17,6 +17,7 @@
 
 #include "logmodel/atomic_file.h"
 #include "logmodel/date_time.h"
+#include "logmodel/file_system.h"
 #include "logmodel/log_file.h"
 #include "logmodel/message_record.h"
 #include "reports/run_context.h"
@@ -67,13 +68,14 @@ class KnownIdLines {
   void Load(const FileName& file);
   // Writes every line with CR LF to `file`, replacing it only when complete;
   // a failure ends the run with "ﾌｧｲﾙ %s を作成できません" and leaves it as it was.
-  void Save(const FileName& file) const;
+  // The file is written through `fs`.
+  void Save(const FileName& file, FileSystem& fs = PosixFileSystem()) const;
   // Save in two steps, for a caller with other work to do meanwhile:
   // BeginSave writes the lines loaded to a temporary file beside `file` and
   // syncs them (it reads nothing else, so lines may be appended on another
   // thread meanwhile); FinishSave writes the lines appended and puts the file
   // in place of `file`. Dropping the writer between them leaves `file` as it was.
-  std::unique_ptr<AtomicFileWriter> BeginSave(const FileName& file) const;
+  std::unique_ptr<AtomicFileWriter> BeginSave(const FileName& file, FileSystem& fs = PosixFileSystem()) const;
   void FinishSave(std::unique_ptr<AtomicFileWriter> writer) const;
 
   void Append(std::string_view line);

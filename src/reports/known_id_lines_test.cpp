@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "logmodel/log_lines.h"
 #include "reports/message_order.h"
 #include "reports/title_test_sink.h"
+#include "testing/faulty_file_system.h"
+#include "testing/temporary_folder.h"
 
 namespace fenrik {
 namespace {
@@ -217,18 +220,34 @@ TEST(KnownIdLines, AFailedSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(ReadWhole(file.path), old_content);
 }
 
-TEST(KnownIdLines, AFolderWithoutWritePermissionLeavesTheOldFileWhole) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
-  ScratchFolder folder;
-  const std::string old_content = "OLD00001 00001 1990/01/01 00:00 old\r\n";
-  FileName file{folder.Write("ids.txt", old_content), "ids.txt"};
-  ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
-  KnownIdLines lines;
-  lines.Load(file);
-  lines.Append("NEW00003 00003 1998/04/01 00:00 new");
-  EXPECT_THROW(lines.Save(file), FenrikError);
-  ::chmod(folder.path().c_str(), 0755);
-  EXPECT_EQ(ReadWhole(file.path), old_content);
+// A full disk, a folder without write permission, a failed rename: the
+// message names the file, the old file keeps its bytes and no temporary file
+// is left beside it, whoever runs the test.
+TEST(KnownIdLines, AFailedWriteLeavesTheFolderAsItWas) {
+  using testing_support::FaultyFileSystem;
+  const std::pair<const char*, FaultyFileSystem> faults[] = {
+      {"disk full", FaultyFileSystem::DiskFull()},
+      {"permission denied", FaultyFileSystem::PermissionDenied()},
+      {"rename failed", FaultyFileSystem::RenameFailed()},
+  };
+  for (auto [name, fs] : faults) {
+    SCOPED_TRACE(name);
+    testing_support::TemporaryFolder folder;
+    const std::string old_content = "OLD00001 00001 1990/01/01 00:00 old\r\n";
+    FileName file{folder.Write("ids.txt", old_content), "ids.txt"};
+    KnownIdLines lines;
+    lines.Load(file);
+    lines.Append("NEW00003 00003 1998/04/01 00:00 new");
+    try {
+      lines.Save(file, fs);
+      ADD_FAILURE() << "no error";
+    } catch (const FenrikError& error) {
+      EXPECT_EQ(error.message(), "ﾌｧｲﾙ ids.txt を作成できません");
+    }
+    EXPECT_EQ(fs.failures(), 1);
+    EXPECT_EQ(ReadWhole(file.path), old_content);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"ids.txt"});
+  }
 }
 
 TEST(KnownIdLines, SavingKeepsALinkAndThePermissionBits) {

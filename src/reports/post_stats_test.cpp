@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "logmodel/fenrik_error.h"
-#include "reports/report_test_log.h"
+#include "testing/temporary_folder.h"
+#include "testing/test_log.h"
 #include "reports/report_test_sink.h"
 
 namespace fenrik {
@@ -15,7 +16,7 @@ namespace {
 
 using testing_support::LogText;
 using testing_support::RecordingSink;
-using testing_support::TempFolder;
+using testing_support::TemporaryFolder;
 using testing_support::TestMessage;
 using Lines = std::vector<std::string>;
 
@@ -30,7 +31,7 @@ const std::string kPostsHeader =
 // Runs the report over log files written from `logs`, each ticked.
 Lines RunReport(const std::vector<std::string>& logs, const StatsOptions& options,
                 AggregationPeriod period = {}) {
-  TempFolder folder;
+  TemporaryFolder folder;
   RunContext run;
   run.period = period;
   for (size_t i = 0; i < logs.size(); ++i) {
@@ -170,13 +171,13 @@ TEST(PostStatsTest, ThousandsSeparatorsInRowsTotalsAndLongestLine) {
 TEST(PostStatsTest, TicksAndRepeatedFiles) {
   // The same messages in two ticked files count twice; an unticked entry is
   // not even opened.
-  TempFolder folder;
+  TemporaryFolder folder;
   TestMessage m1{1, "ABC00001", "ONE", "97/03/01 10:00", 30};
   TestMessage m2{2, "ABC00001", "ONE", "97/03/01 11:00", 40};
   const std::string path = folder.Write("a.log", LogText({m1, m2}));
   RunContext run;
   run.files.push_back({{path, "a.log"}, true});
-  run.files.push_back({{folder.PathOf("missing.log"), "missing.log"}, false});
+  run.files.push_back({{folder.Path("missing.log"), "missing.log"}, false});
   run.files.push_back({{path, "a.log"}, true});
   RecordingSink sink;
   MakeMesCount(run, {}, sink);
@@ -186,7 +187,7 @@ TEST(PostStatsTest, TicksAndRepeatedFiles) {
 }
 
 TEST(PostStatsTest, StatusTexts) {
-  TempFolder folder;
+  TemporaryFolder folder;
   RunContext run;
   run.files.push_back({{folder.Write("a.log", LogText({TestMessage{}})), "first.log"}, true});
   run.files.push_back({{folder.Write("b.log", ""), "second.log"}, true});
@@ -243,7 +244,7 @@ TEST(PostStatsTest, DeletedMessagesCountInGraphsOnly) {
 TEST(PostStatsTest, FiguresAreThePrintedNumbers) {
   for (const int jobs : {1, 2}) {
     for (const bool by_posts : {false, true}) {
-      TempFolder folder;
+      TemporaryFolder folder;
       RunContext run;
       run.jobs = jobs;
       run.files.push_back({{folder.Write("a.log", RankingLog()), "a.log"}, true});
@@ -293,7 +294,7 @@ TEST(PostStatsTest, FiguresAreThePrintedNumbers) {
 }
 
 TEST(PostStatsTest, ErrorsEndTheRunBeforeTheRanking) {
-  TempFolder folder;
+  TemporaryFolder folder;
   TestMessage bad_date;
   bad_date.when = "97/02/30 10:00";
   AggregationPeriod bad_to;
@@ -311,10 +312,10 @@ TEST(PostStatsTest, ErrorsEndTheRunBeforeTheRanking) {
   };
   const std::string good = folder.Write("good.log", LogText({TestMessage{}}));
   const Case cases[] = {
-      {{{{good, "good.log"}, true}, {{folder.PathOf("none.log"), "C:\\LOG\\NONE.LOG"}, true}},
+      {{{{good, "good.log"}, true}, {{folder.Path("none.log"), "C:\\LOG\\NONE.LOG"}, true}},
        {},
        "ﾌｧｲﾙ C:\\LOG\\NONE.LOG は開けません"},
-      {{{{folder.PathOf(""), "folder"}, true}}, {}, "ﾌｧｲﾙ folder は開けません"},
+      {{{{folder.Path(""), "folder"}, true}}, {}, "ﾌｧｲﾙ folder は開けません"},
       {{{{folder.Write("bad.log", LogText({bad_date})), "bad.log"}, true}},
        {},
        "'1997/02/30 10:00:00' は日付または時刻ではありません"},

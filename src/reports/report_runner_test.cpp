@@ -8,14 +8,15 @@
 #include "logmodel/fenrik_error.h"
 #include "reports/digest.h"
 #include "reports/post_stats.h"
-#include "reports/report_test_log.h"
+#include "testing/temporary_folder.h"
+#include "testing/test_log.h"
 #include "reports/title_list.h"
 #include "reports/title_tree.h"
 
 namespace fenrik {
 namespace {
 
-using testing_support::TempFolder;
+using testing_support::TemporaryFolder;
 
 // Lines and status texts in the one order they came.
 class SequenceSink : public ReportSink {
@@ -91,13 +92,13 @@ TEST(ForEachTickedFile, ManyJobsWriteExactlyWhatOneWrites) {
 }
 
 TEST(ForEachTickedFile, AnErrorInOneFileEndsTheRunAsOnOneThread) {
-  TempFolder folder;
+  TemporaryFolder folder;
   // A file that cannot be read, and one with an impossible date, each
   // between readable files.
   const std::string bad_date = folder.Write(
       "baddate.log", testing_support::LogText({{.number = 1}, {.number = 2, .when = "97/13/01 10:00"}}));
   std::vector<std::string> with_missing = Samples();
-  with_missing.insert(with_missing.begin() + 2, folder.PathOf("missing.log"));
+  with_missing.insert(with_missing.begin() + 2, folder.Path("missing.log"));
   std::vector<std::string> with_bad_date = Samples();
   with_bad_date.insert(with_bad_date.begin() + 3, bad_date);
   for (const auto& paths : {with_missing, with_bad_date}) {

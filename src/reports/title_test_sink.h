@@ -17,6 +17,7 @@
 #include "reports/report_sink.h"
 #include "reports/report_test_sink.h"
 #include "reports/run_context.h"
+#include "testing/temporary_folder.h"
 
 namespace fenrik::title_testing {
 
@@ -44,44 +45,15 @@ inline std::string LogText(const std::vector<LogMessage>& messages) {
   return text;
 }
 
-// A folder of its own under the system's temporary folder, removed with
-// everything in it at the end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fenrik-title-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-
-  // Writes `bytes` to the file `name` of the folder; returns its path.
-  std::string Write(const std::string& name, std::string_view bytes) const {
-    const std::string file = path_ + "/" + name;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return file;
-  }
-
- private:
-  std::string path_;
-};
+// The tests' one temporary folder.
+using ScratchFolder = testing_support::TemporaryFolder;
+using testing_support::ReadWhole;
 
 // A steady clock in seconds (<chrono> cannot be compiled with CP932 literals).
 inline double MonotonicSeconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-inline std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // A ticked entry whose text is its name (the path without the folder).

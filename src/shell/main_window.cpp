@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "aircraft/wine_registry.h"
+#include "components/cp932_qstring.h"
 #include "components/file_drop.h"
 #include "components/japanese_desktop.h"
 #include "components/user_prompts.h"
@@ -34,8 +35,6 @@
 namespace fenrik {
 namespace {
 
-using window_parts::Decode;
-using window_parts::EncodeForDisplay;
 using window_parts::Now;
 using window_parts::SetHint;
 
@@ -169,14 +168,14 @@ void TForm1::SaveResult() {
   if (chosen.isEmpty()) return;
   save_dialog_file_ = chosen;
   try {
-    Editor1->Lines().SaveToFile(QFile::encodeName(chosen).toStdString(), EncodeForDisplay(chosen));
+    Editor1->Lines().SaveToFile(QFile::encodeName(chosen).toStdString(), ToCp932Lossy(chosen));
   } catch (const UnencodableLineError& failure) {
     prompts_.ShowError(this, QStringLiteral("%1 行目に Shift-JIS (CP932) で表せない文字があるため、"
                                             "ﾌｧｲﾙ %2 は作成しませんでした")
                                  .arg(failure.line())
                                  .arg(chosen));
   } catch (const FenrikError& failure) {
-    prompts_.ShowError(this, Decode(failure.message()));
+    prompts_.ShowError(this, FromCp932(failure.message()));
   }
 }
 

@@ -20,7 +20,7 @@
 #include "reports/report_options.h"
 #include "reports/report_sink.h"
 #include "reports/run_context.h"
-#include "shell/program_arguments.h"
+#include "settings/program_arguments.h"
 
 class QAction;
 class QActionGroup;

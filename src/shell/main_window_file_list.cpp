@@ -16,7 +16,7 @@
 #include "components/file_drop.h"
 #include "components/user_prompts.h"
 #include "dialogs/forum_folder_picker.h"
-#include "shell/program_arguments.h"
+#include "settings/program_arguments.h"
 
 namespace fenrik {
 

@@ -1,6 +1,6 @@
 #pragma once
-// What the main window's files share: its texts at the edge of the core
-// (CP932 to QString and back), the clock, and the hint of a control.
+// What the main window's files share: the clock and the hint of a control.
+// (Texts cross the core's edge through components/cp932_qstring.h.)
 #include <QString>
 #include <string>
 #include <string_view>
@@ -12,11 +12,6 @@ class QWidget;
 
 namespace fenrik::window_parts {
 
-// A CP932 text of the core as shown.
-QString Decode(std::string_view cp932);
-// CP932 of a text typed or chosen by the user; what CP932 cannot hold is
-// shown as "?" (used only where the text is displayed).
-std::string EncodeForDisplay(const QString& text);
 // The clock: today's date and the current time.
 DateTime Now();
 // The hint of a control: its tool tip and its status bar text.

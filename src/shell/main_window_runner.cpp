@@ -12,6 +12,7 @@
 #include <new>
 #include <optional>
 
+#include "components/cp932_qstring.h"
 #include "components/user_prompts.h"
 #include "components/window_placement.h"
 #include "dialogs/processing_settings_dialog.h"
@@ -31,8 +32,6 @@
 namespace fenrik {
 namespace {
 
-using window_parts::Decode;
-using window_parts::EncodeForDisplay;
 using window_parts::Now;
 using window_parts::SetHint;
 
@@ -48,7 +47,7 @@ class ViewSink : public ReportSink {
       form_.Editor()->RepaintNow();
       since_paint_.restart();
     }
-    form_.SetStatusText(Decode(text));
+    form_.SetStatusText(FromCp932(text));
   }
 
  private:
@@ -62,7 +61,7 @@ class StatusSink : public ReportSink {
  public:
   explicit StatusSink(TForm1& form) : form_(form) {}
   void AppendLine(std::string_view) override {}
-  void SetStatus(std::string_view text) override { form_.SetStatusText(Decode(text)); }
+  void SetStatus(std::string_view text) override { form_.SetStatusText(FromCp932(text)); }
 
  private:
   TForm1& form_;
@@ -113,7 +112,7 @@ RunContext TForm1::MakeRunContext() const {
     LogFileEntry entry;
     const QString path = FileAt(i);
     entry.path = QFile::encodeName(path).toStdString();
-    entry.text = EncodeForDisplay(path);
+    entry.text = ToCp932Lossy(path);
     entry.ticked = TickedAt(i);
     run.files.push_back(std::move(entry));
   }
@@ -221,7 +220,7 @@ void TForm1::RunReport(const std::function<void(ReportSink&)>& body) {
     ViewSink view(*this);
     RunOffUiThread(body, view);
   } catch (const FenrikError& failure) {
-    error = Decode(failure.message());
+    error = FromCp932(failure.message());
   } catch (const std::bad_alloc&) {
     error = QStringLiteral("メモリが不足しています");
   } catch (const std::exception& failure) {
@@ -286,9 +285,9 @@ void TForm1::ProcessLogsWith() {
     const bool delimiter_switch = options_.delimiter_switch;
     RunOffUiThread([&](ReportSink& worker) { fenrik::LogOut(settings, now, delimiter_switch, worker); }, sink);
   } catch (const InputCheckError& failure) {
-    check = Decode(failure.message());
+    check = FromCp932(failure.message());
   } catch (const FenrikError& failure) {
-    error = Decode(failure.message());
+    error = FromCp932(failure.message());
   } catch (const std::bad_alloc&) {
     error = QStringLiteral("メモリが不足しています");
   } catch (const std::exception& failure) {
@@ -317,7 +316,7 @@ void TForm1::RunKnownIdList() {
     const KnownIdFile known_ids = known_ids_;
     RunOffUiThread([&](ReportSink& sink) { MakeKnownIdList(run, known_ids, sink); }, view);
   } catch (const FenrikError& failure) {
-    error = Decode(failure.message());
+    error = FromCp932(failure.message());
   } catch (const std::exception& failure) {
     error = QString::fromUtf8(failure.what());
   }

@@ -18,18 +18,20 @@
 
 #include "components/japanese_desktop.h"
 #include "components/user_prompts.h"
+#include "components/cp932_qstring.h"
 #include "dialogs/options_dialog.h"
 #include "dialogs/period_dialog.h"
 #include "logmodel/fenrik_error.h"
+#include "reports/known_id_list.h"
+#include "reports/report_sink.h"
+#include "settings/program_arguments.h"
+#include "settings/settings.h"
+#include "shell/main_window.h"
 #include "shell/main_window_parts.h"
-#include "shell/program_arguments.h"
-#include "shell/settings.h"
 
 namespace fenrik {
 namespace {
 
-using window_parts::Decode;
-using window_parts::EncodeForDisplay;
 using window_parts::Now;
 
 std::string FileNameBytes(const QString& name) { return QFile::encodeName(name).toStdString(); }
@@ -75,7 +77,7 @@ void TForm1::ApplyCommandLine(const QStringList& arguments) {
   if (parsed.delimiter_switch) options_.delimiter_switch = true;
   if (parsed.known_id_file) {
     known_ids_.path = *parsed.known_id_file;
-    known_ids_.text = EncodeForDisplay(QFile::decodeName(QByteArray::fromStdString(known_ids_.path)));
+    known_ids_.text = ToCp932Lossy(QFile::decodeName(QByteArray::fromStdString(known_ids_.path)));
     if (parsed.known_id_enabled) known_ids_.enabled = true;
   }
   for (const std::string& file : parsed.log_files) AddLogFile(QFile::decodeName(QByteArray::fromStdString(file)));
@@ -95,7 +97,7 @@ void TForm1::LoadSettings() {
   } catch (const FenrikError& error) {
     // Unreadable: the defaults, and the file is left alone at exit.
     settings = ReadSettings(IniFile(), Today());
-    prompts_.ShowError(this, Decode(error.message()));
+    prompts_.ShowError(this, FromCp932(error.message()));
   }
 
   // Size (never below the designed one, never beyond the screen), then the
@@ -146,12 +148,12 @@ void TForm1::SaveSettings() {
   try {
     fenrik::SaveSettings(settings_path_, settings);
   } catch (const FenrikError& error) {
-    qWarning("%s", qPrintable(Decode(error.message())));
-    prompts_.ShowError(this, Decode(error.message()));
+    qWarning("%s", qPrintable(FromCp932(error.message())));
+    prompts_.ShowError(this, FromCp932(error.message()));
   }
 }
 
-void TForm1::SetKikanText(const std::string& cp932) { Kikan->setText(Decode(cp932)); }
+void TForm1::SetKikanText(const std::string& cp932) { Kikan->setText(FromCp932(cp932)); }
 
 void TForm1::TickKikan(int mode) {
   QAction* item = mode == 0 ? KikanN : mode == 1 ? KikanD : mode == 2 ? KikanM : nullptr;

@@ -21,7 +21,7 @@
 #include "components/fake_user_prompts.h"
 #include "dialogs/fake_period_window_opener.h"
 #include "dialogs/options_dialog.h"
-#include "shell/ini_file.h"
+#include "settings/ini_file.h"
 #include "shell/main_window.h"
 #include "shell/result_view.h"
 

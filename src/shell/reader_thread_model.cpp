@@ -4,12 +4,11 @@
 #include <QColor>
 #include <QPalette>
 
-#include "logmodel/cp932.h"
+#include "components/cp932_qstring.h"
 
 namespace fenrik {
 namespace {
 
-QString FromCp932(std::string_view cp932) { return QString::fromStdU16String(Cp932ToUtf16(cp932)); }
 
 }  // namespace
 

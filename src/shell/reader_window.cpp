@@ -19,10 +19,10 @@
 #include <chrono>
 
 #include "archive/archive_search.h"
-#include "logmodel/cp932.h"
+#include "components/cp932_qstring.h"
 #include "logmodel/fenrik_error.h"
 #include "logmodel/ordered_jobs.h"
-#include "shell/ini_file.h"
+#include "settings/ini_file.h"
 #include "shell/reader_room_model.h"
 #include "shell/reader_thread_model.h"
 #include "shell/result_view.h"
@@ -32,7 +32,6 @@ namespace {
 
 constexpr char kSection[] = "READER";
 
-QString FromCp932(std::string_view cp932) { return QString::fromStdU16String(Cp932ToUtf16(cp932)); }
 
 // A quoted line: one starting with "＞" or ">" (CP932 bytes).
 bool IsQuoted(std::string_view line) {
@@ -439,7 +438,7 @@ void ReaderWindow::StartSearch() {
   StopSearch();
   SearchResults->clear();
   search_found_ = 0;
-  const std::optional<std::string> pattern = Utf16ToCp932(SearchField->text().toStdU16String());
+  const std::optional<std::string> pattern = ToCp932(SearchField->text());
   if (!pattern) {
     search_status_ = QStringLiteral("検索する文字列に Shift-JIS にない文字があります");
     ShowStatus();

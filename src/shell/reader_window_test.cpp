@@ -21,6 +21,7 @@
 #include <QTreeView>
 
 #include "archive/archive_search.h"
+#include "components/cp932_qstring.h"
 #include "components/fake_user_prompts.h"
 #include "logmodel/cp932.h"
 #include "shell/main_window.h"
@@ -34,8 +35,7 @@ using namespace fenrik;
 
 namespace {
 
-std::string Cp932(const QString& text) { return *Utf16ToCp932(text.toStdU16String()); }
-QString FromCp932(std::string_view cp932) { return QString::fromStdU16String(Cp932ToUtf16(cp932)); }
+std::string Cp932(const QString& text) { return *ToCp932(text); }
 
 FileName Log(const QString& path) { return FileName{QFile::encodeName(path).toStdString(), Cp932(path)}; }
 

@@ -8,13 +8,12 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "components/cp932_qstring.h"
 #include "logmodel/atomic_file.h"
-#include "logmodel/cp932.h"
 
 namespace fenrik {
 namespace {
 
-QString Decode(std::string_view cp932) { return QString::fromStdU16String(Cp932ToUtf16(cp932)); }
 
 // Fixed-pitch candidates in order of preference; the first that is installed
 // and draws a full-width character exactly as wide as two half-width ones.
@@ -56,7 +55,7 @@ void TEditorStrings::Flush() {
   // by '\n', which is never part of a CP932 character.
   std::string_view batch = std::string_view(store_).substr(starts_[shown_]);
   batch.remove_suffix(1);
-  QString text = Decode(batch);
+  QString text = FromCp932(batch);
   QTextDocument* document = editor_.document();
   const bool was_undo = document->isUndoRedoEnabled();
   document->setUndoRedoEnabled(false);
@@ -90,14 +89,13 @@ std::string TEditorStrings::SaveText() const {
     if (index >= 0 && static_cast<size_t>(index) + 1 < starts_.size()) {
       std::string_view bytes = ReportLine(index);
       // An unedited line: its own bytes. Cheap test first, then the text.
-      if (text.size() <= static_cast<qsizetype>(bytes.size()) && text == Decode(bytes)) {
+      if (text.size() <= static_cast<qsizetype>(bytes.size()) && text == FromCp932(bytes)) {
         out.append(bytes);
         out.append("\r\n");
         continue;
       }
     }
-    std::optional<std::string> encoded = Utf16ToCp932(std::u16string_view(
-        reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
+    std::optional<std::string> encoded = ToCp932(text);
     if (!encoded) throw UnencodableLineError(line);
     out.append(*encoded);
     out.append("\r\n");

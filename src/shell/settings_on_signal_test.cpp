@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "shell/ini_file.h"
+#include "settings/ini_file.h"
 
 namespace {
 

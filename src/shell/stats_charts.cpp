@@ -27,6 +27,7 @@
 #include <QValueAxis>
 #include <algorithm>
 
+#include "components/cp932_qstring.h"
 #include "components/user_prompts.h"
 #include "logmodel/atomic_file.h"
 #include "logmodel/cp932.h"
@@ -35,7 +36,6 @@
 namespace fenrik {
 namespace {
 
-QString Decode(std::string_view cp932) { return QString::fromStdU16String(Cp932ToUtf16(cp932)); }
 
 const QString kWeekdayNames[7] = {QStringLiteral("日"), QStringLiteral("月"), QStringLiteral("火"),
                                   QStringLiteral("水"), QStringLiteral("木"), QStringLiteral("金"),
@@ -203,8 +203,8 @@ void FillRankChart(QChartView* view, const StatsFigures& figures) {
   for (size_t i = shown; i-- > 0;) {
     const RankRecord& rank = figures.ranking[i];
     const int place = figures.by_posts ? rank.OrderMes : rank.OrderChar;
-    const QString id = Decode(rank.Id.view());
-    QString who = QStringLiteral("%1. %2").arg(place).arg(Decode(rank.Handle.view()).trimmed());
+    const QString id = FromCp932(rank.Id.view());
+    QString who = QStringLiteral("%1. %2").arg(place).arg(FromCp932(rank.Handle.view()).trimmed());
     if (categories.contains(who)) who += QStringLiteral(" (%1)").arg(id);
     categories << who;
     values << (figures.by_posts ? rank.Posts : rank.Chars);
@@ -330,7 +330,7 @@ void StatsChartsWindow::SaveCurrentChart() {
   try {
     SaveChart(view, chosen);
   } catch (const FenrikError& failure) {
-    prompts_.ShowError(this, Decode(failure.message()));
+    prompts_.ShowError(this, FromCp932(failure.message()));
   }
 }
 

@@ -12,15 +12,15 @@
 #include <utility>
 #include <vector>
 
-#include "archive/archive_test_log.h"
+#include "testing/test_log.h"
 #include "webarchive/svg_chart.h"
 
 namespace fenrik::web {
 namespace {
 
 namespace fs = std::filesystem;
-using archive_test::ForumHeader;
-using archive_test::Message;
+using testing_support::ForumHeader;
+using testing_support::Message;
 
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

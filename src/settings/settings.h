@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "logmodel/date_time.h"
+#include "logmodel/file_system.h"
 #include "reports/report_options.h"
-#include "shell/ini_file.h"
+#include "settings/ini_file.h"
 
 namespace fenrik {
 
@@ -55,8 +56,9 @@ void WriteSettings(const Settings& settings, IniFile& ini);
 Settings LoadSettings(const std::string& path, DateTime today);
 // Writes the settings into the file as it stands now (its other lines and
 // keys kept) and replaces it atomically; ends with the file's message when
-// it cannot be read or written, leaving it as it was.
-void SaveSettings(const std::string& path, const Settings& settings);
+// it cannot be read or written, leaving it as it was. The file is read and
+// written through `fs`.
+void SaveSettings(const std::string& path, const Settings& settings, FileSystem& fs = PosixFileSystem());
 
 // Where FENRIK.INI lives: beside the executable when one lies there (a
 // portable copy), else $XDG_CONFIG_HOME/fenrik/FENRIK.INI, with

@@ -1,4 +1,4 @@
-#include "shell/program_arguments.h"
+#include "settings/program_arguments.h"
 
 #include <sys/stat.h>
 

@@ -1,22 +1,27 @@
 // FENRIK.INI: defaults, reading, the order and completeness of writing, and
 // where the file lives.
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
+#include <cerrno>
 
+#include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
 #include "logmodel/text_format.h"
+#include "testing/faulty_file_system.h"
+#include "testing/temporary_folder.h"
 
 using fenrik::IniFile;
 using fenrik::ReadSettings;
 using fenrik::Settings;
 using fenrik::TitleLayout;
 using fenrik::WriteSettings;
+using fenrik::testing_support::FaultyFileSystem;
+using fenrik::testing_support::ReadWhole;
 
 namespace {
 
@@ -166,13 +171,51 @@ class SettingsTest : public QObject {
     QCOMPARE(back.ReadInteger("POS", "TOP", 0), 8);
     QCOMPARE(back.ReadInteger("MINE", "X", 0), 1);
 
-    QFile::setPermissions(QString::fromStdString(path), QFileDevice::WriteOwner);
-    if (::access(path.c_str(), R_OK) != 0) {  // not when the tests run as root
-      QVERIFY_THROWS_EXCEPTION(fenrik::FenrikError, fenrik::SaveSettings(path, settings));
-      QVERIFY_THROWS_EXCEPTION(fenrik::FenrikError, fenrik::LoadSettings(path, kToday));
-      QFile::setPermissions(QString::fromStdString(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-      QCOMPARE(IniFile::Load(path).ReadInteger("MINE", "X", 0), 1);
+    // A file that cannot be read (no read permission, whoever runs the test)
+    // is never written over.
+    const std::string before = ReadWhole(path);
+    FaultyFileSystem unreadable(FaultyFileSystem::Call::kOpen, EACCES);
+    QVERIFY_THROWS_EXCEPTION(fenrik::FenrikError, fenrik::SaveSettings(path, settings, unreadable));
+    QVERIFY_THROWS_EXCEPTION(fenrik::FenrikError, IniFile::Load(path, unreadable));
+    QCOMPARE(unreadable.failures(), 2);
+    QCOMPARE(ReadWhole(path), before);
+  }
+
+  void AFailedWriteLeavesTheFileAsItWas_data() {
+    QTest::addColumn<int>("fault");
+    QTest::newRow("disk full") << 0;
+    QTest::newRow("permission denied") << 1;
+    QTest::newRow("rename failed") << 2;
+  }
+
+  // The message names the file, the file keeps its bytes and no temporary
+  // file is left beside it.
+  void AFailedWriteLeavesTheFileAsItWas() {
+    QFETCH(int, fault);
+    FaultyFileSystem fs = fault == 0   ? FaultyFileSystem::DiskFull()
+                          : fault == 1 ? FaultyFileSystem::PermissionDenied()
+                                       : FaultyFileSystem::RenameFailed();
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("FENRIK.INI").toStdString();
+    const std::string old_content = "[POS]\r\nTOP=30\r\n";
+    {
+      QFile file(QString::fromStdString(path));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(old_content.c_str());
     }
+    Settings settings;
+    settings.top = 8;
+    try {
+      fenrik::SaveSettings(path, settings, fs);
+      QFAIL("no error");
+    } catch (const fenrik::FenrikError& error) {
+      QCOMPARE(QString::fromStdString(fenrik::Cp932ToUtf8(error.message())),
+               QStringLiteral("ﾌｧｲﾙ %1 を作成できません").arg(QString::fromStdString(path)));
+    }
+    QCOMPARE(fs.failures(), 1);
+    QCOMPARE(ReadWhole(path), old_content);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"FENRIK.INI"});
   }
 
   void WindowPositionChecks_data() {

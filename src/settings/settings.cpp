@@ -1,4 +1,4 @@
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 #include <sys/stat.h>
 
@@ -97,10 +97,10 @@ Settings LoadSettings(const std::string& path, DateTime today) {
   return ReadSettings(IniFile::Load(path), today);
 }
 
-void SaveSettings(const std::string& path, const Settings& settings) {
-  IniFile ini = IniFile::Load(path);
+void SaveSettings(const std::string& path, const Settings& settings, FileSystem& fs) {
+  IniFile ini = IniFile::Load(path, fs);
   WriteSettings(settings, ini);
-  ini.Save(path);
+  ini.Save(path, fs);
 }
 
 std::string SettingsFilePath(const std::string& executable_folder, const char* xdg_config_home, const char* home) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/ini_file.h"
-#include "shell/settings.h"
+#include "settings/ini_file.h"
+#include "settings/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

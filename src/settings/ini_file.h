@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "logmodel/file_system.h"
+
 namespace fenrik {
 
 class IniFile {
@@ -24,8 +26,9 @@ class IniFile {
 
   // Reads the file at `path`; a file that does not exist reads as empty. Any
   // other failure ends with "ﾌｧｲﾙ %s は開けません" (CP932), so that a file that
-  // could not be read is never written over with defaults.
-  static IniFile Load(const std::string& path);
+  // could not be read is never written over with defaults. The file is
+  // opened through `fs`.
+  static IniFile Load(const std::string& path, FileSystem& fs = PosixFileSystem());
 
   // The value of `key` in `section`, surrounding blanks and one pair of
   // enclosing quotes removed; nullopt when there is no such key.
@@ -40,8 +43,9 @@ class IniFile {
   // The file's bytes as they are to be written.
   std::string Text() const;
   // Creates the folder when needed and replaces the file atomically; a
-  // failure ends with "ﾌｧｲﾙ %s を作成できません" (CP932).
-  void Save(const std::string& path) const;
+  // failure ends with "ﾌｧｲﾙ %s を作成できません" (CP932). The file is written
+  // through `fs`.
+  void Save(const std::string& path, FileSystem& fs = PosixFileSystem()) const;
 
  private:
   struct Line {

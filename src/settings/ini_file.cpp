@@ -1,4 +1,4 @@
-#include "shell/ini_file.h"
+#include "settings/ini_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -53,8 +53,8 @@ IniFile::IniFile(std::string_view bytes) {
   }
 }
 
-IniFile IniFile::Load(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+IniFile IniFile::Load(const std::string& path, FileSystem& fs) {
+  int fd = fs.Open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return IniFile();
     throw FenrikError(CannotOpenMessage(Utf8ToCp932Lossy(path)));
@@ -194,13 +194,13 @@ std::string IniFile::Text() const {
   return text;
 }
 
-void IniFile::Save(const std::string& path) const {
+void IniFile::Save(const std::string& path, FileSystem& fs) const {
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) {
     std::error_code ignored;  // a folder that cannot be made fails below, with the file's message
     std::filesystem::create_directories(folder, ignored);
   }
-  WriteFileAtomically(path, Utf8ToCp932Lossy(path), Text());
+  WriteFileAtomically(path, Utf8ToCp932Lossy(path), Text(), fs);
 }
 
 }  // namespace fenrik

@@ -1,6 +1,6 @@
 // The command line: switches, the known-ID path as typed, and the tests a
 // log file passes before it is added.
-#include "shell/program_arguments.h"
+#include "settings/program_arguments.h"
 
 #include <QtTest>
 

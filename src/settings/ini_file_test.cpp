@@ -1,6 +1,6 @@
 // The INI layer: reading like the Windows profile functions, writing in place
 // or at the end of the section, everything else kept byte for byte.
-#include "shell/ini_file.h"
+#include "settings/ini_file.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
