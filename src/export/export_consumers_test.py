@@ -76,8 +76,14 @@ def make_fixture(folder):
     return paths
 
 
-def run(args, cwd):
-    return subprocess.run([CLI] + args, cwd=cwd, capture_output=True)
+def run(args, cwd, bound_by_permissions=False):
+    """Runs fenrik-cli. With bound_by_permissions, root runs it without the
+    capabilities that let it pass file permissions, so that a read-only
+    folder binds it as it binds everybody else."""
+    prefix = []
+    if bound_by_permissions and os.geteuid() == 0:
+        prefix = ["setpriv", "--bounding-set=-dac_override,-dac_read_search", "--"]
+    return subprocess.run(prefix + [CLI] + args, cwd=cwd, capture_output=True)
 
 
 def export(fmt, out, files, cwd, extra=()):
@@ -307,13 +313,12 @@ def check_failures(folder, files):
         cases = [("an unreadable log", out, files + ["no-such.log"]),
                  ("a full disk", "/dev/full", files),
                  ("a folder that cannot be written", os.path.join(blocker, "out." + fmt), files)]
-        if os.geteuid() != 0:  # root writes into a read-only folder anyway
-            locked = os.path.join(folder, "locked")
-            os.makedirs(locked, exist_ok=True)
-            os.chmod(locked, 0o555)
-            cases.append(("a read-only folder", os.path.join(locked, "out." + fmt), files))
+        locked = os.path.join(folder, "locked")
+        os.makedirs(locked, exist_ok=True)
+        os.chmod(locked, 0o555)
+        cases.append(("a read-only folder", os.path.join(locked, "out." + fmt), files))
         for what, target, args in cases:
-            proc = run(["export", "--format", fmt, "--output", target] + args, folder)
+            proc = run(["export", "--format", fmt, "--output", target] + args, folder, bound_by_permissions=True)
             check(proc.returncode == 1, "%s, %s: status %d" % (fmt, what, proc.returncode))
             check(len(proc.stderr.strip()) > 0, "%s, %s: a message" % (fmt, what))
             check(open(out).read() == "old", "%s, %s: OUT untouched" % (fmt, what))
