@@ -76,10 +76,10 @@ class AirCraftPickerTest : public QObject {
     form.move(100, 80);
     QPoint picker_centre;
     Pick([&] {
-      picker_centre = Control<TForm2>(form, "Form2")->frameGeometry().center();
-      Select(Control<TForm2>(form, "Form2")->ListView1, QStringLiteral("SFCORE"));
-      Select(Control<TForm2>(form, "Form2")->ListView2, QStringLiteral("MES_02.LOG"));
-      Control<TForm2>(form, "Form2")->BitBtn1->click();
+      picker_centre = Picker()->frameGeometry().center();
+      Select(Picker()->ListView1, QStringLiteral("SFCORE"));
+      Select(Picker()->ListView2, QStringLiteral("MES_02.LOG"));
+      Picker()->BitBtn1->click();
     });
     Control<QPushButton>(form, "BitBtn5")->click();
     QCOMPARE(form.Files(), QStringList{install_ + QStringLiteral("LOG/SFCORE/MES_02.LOG")});
@@ -94,9 +94,9 @@ class AirCraftPickerTest : public QObject {
     TForm1& form = *form_;
     form.AddLogFile(install_ + QStringLiteral("LOG/sfcore/mes_02.log"));
     Pick([&] {
-      Select(Control<TForm2>(form, "Form2")->ListView1, QStringLiteral("SFCORE"));
-      Select(Control<TForm2>(form, "Form2")->ListView2, QStringLiteral("MES_02.LOG"));
-      Control<TForm2>(form, "Form2")->BitBtn1->click();
+      Select(Picker()->ListView1, QStringLiteral("SFCORE"));
+      Select(Picker()->ListView2, QStringLiteral("MES_02.LOG"));
+      Picker()->BitBtn1->click();
     });
     Control<QAction>(form, "AirCraft971")->trigger();  // the menu item runs the same command
     QCOMPARE(form.FileCount(), 1);
@@ -107,9 +107,9 @@ class AirCraftPickerTest : public QObject {
     form.AddLogFile(dir_.filePath(QStringLiteral("other.log")));
     Control<QLabel>(form, "Label3")->setText(QStringLiteral("stale"));
     Pick([&] {
-      Select(Control<TForm2>(form, "Form2")->ListView1, QStringLiteral("SFCORE"));
-      Select(Control<TForm2>(form, "Form2")->ListView2, QStringLiteral("MES_01.LOG"));
-      Control<TForm2>(form, "Form2")->BitBtn2->click();
+      Select(Picker()->ListView1, QStringLiteral("SFCORE"));
+      Select(Picker()->ListView2, QStringLiteral("MES_01.LOG"));
+      Picker()->BitBtn2->click();
     });
     Control<QPushButton>(form, "BitBtn5")->click();
     QCOMPARE(form.FileCount(), 1);
@@ -118,7 +118,7 @@ class AirCraftPickerTest : public QObject {
 
   void okWithoutAFileOrAnExistingFolder() {
     TForm1& form = *form_;
-    Pick([&] { Control<TForm2>(form, "Form2")->BitBtn1->click(); });  // nothing selected
+    Pick([&] { Picker()->BitBtn1->click(); });  // nothing selected
     Control<QPushButton>(form, "BitBtn5")->click();
     QCOMPARE(form.FileCount(), 0);
     QCOMPARE(Control<QLabel>(form, "Label3")->text(), QStringLiteral("  0 Files"));
@@ -126,10 +126,10 @@ class AirCraftPickerTest : public QObject {
 
     // A folder field that names no folder: neither it nor the file is taken over.
     Pick([&] {
-      Select(Control<TForm2>(form, "Form2")->ListView1, QStringLiteral("SFCORE"));
-      Select(Control<TForm2>(form, "Form2")->ListView2, QStringLiteral("MES_01.LOG"));
-      Control<TForm2>(form, "Form2")->StaticText1->setText(dir_.filePath(QStringLiteral("GONE/")));
-      Control<TForm2>(form, "Form2")->BitBtn1->click();
+      Select(Picker()->ListView1, QStringLiteral("SFCORE"));
+      Select(Picker()->ListView2, QStringLiteral("MES_01.LOG"));
+      Picker()->StaticText1->setText(dir_.filePath(QStringLiteral("GONE/")));
+      Picker()->BitBtn1->click();
     });
     Control<QPushButton>(form, "BitBtn5")->click();
     QCOMPARE(form.AirCraftFolder(), install_);
@@ -139,7 +139,7 @@ class AirCraftPickerTest : public QObject {
   void discoveryFillsAnEmptyFolder() {
     TForm1& form = *form_;
     form.SetAirCraftFolder(QString());
-    Pick([&] { Control<TForm2>(form, "Form2")->BitBtn2->click(); });
+    Pick([&] { Picker()->BitBtn2->click(); });
     Control<QPushButton>(form, "BitBtn5")->click();
     // Nothing to find in an empty prefix: the field and the folder stay empty, silently.
     QCOMPARE(form.AirCraftFolder(), QString());
@@ -152,8 +152,8 @@ class AirCraftPickerTest : public QObject {
     form.SetAirCraftFolder(QString());
     prompts_->directory_answers.enqueue(dir_.filePath(QStringLiteral("AC97")));
     Pick([&] {
-      Control<TForm2>(form, "Form2")->Button1->click();
-      Control<TForm2>(form, "Form2")->BitBtn1->click();
+      Picker()->Button1->click();
+      Picker()->BitBtn1->click();
     });
     Control<QPushButton>(form, "BitBtn5")->click();
     QCOMPARE(form.AirCraftFolder(), install_);
@@ -171,6 +171,9 @@ class AirCraftPickerTest : public QObject {
   void Pick(Step step) {
     QTimer::singleShot(0, form_.get(), [this, step] { QTimer::singleShot(0, form_.get(), step); });
   }
+
+  // The window's AirCraft 97 folder picker.
+  TForm2* Picker() const { return Control<TForm2>(form_, "Form2"); }
 
   QTemporaryDir dir_;
   QString install_;
