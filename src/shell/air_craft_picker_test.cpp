@@ -12,9 +12,11 @@
 
 #include "components/fake_user_prompts.h"
 #include "dialogs/forum_folder_picker.h"
+#include "shell/find_control.h"
 #include "shell/main_window.h"
 
 using namespace fenrik;
+using fenrik::testing::Control;
 
 namespace {
 
@@ -74,14 +76,14 @@ class AirCraftPickerTest : public QObject {
     form.move(100, 80);
     QPoint picker_centre;
     Pick([&] {
-      picker_centre = form.Form2->frameGeometry().center();
-      Select(form.Form2->ListView1, QStringLiteral("SFCORE"));
-      Select(form.Form2->ListView2, QStringLiteral("MES_02.LOG"));
-      form.Form2->BitBtn1->click();
+      picker_centre = Picker()->frameGeometry().center();
+      Select(Picker()->ListView1, QStringLiteral("SFCORE"));
+      Select(Picker()->ListView2, QStringLiteral("MES_02.LOG"));
+      Picker()->BitBtn1->click();
     });
-    form.BitBtn5->click();
+    Control<QPushButton>(form, "BitBtn5")->click();
     QCOMPARE(form.Files(), QStringList{install_ + QStringLiteral("LOG/SFCORE/MES_02.LOG")});
-    QCOMPARE(form.Label3->text(), QStringLiteral("  1 Files"));
+    QCOMPARE(Control<QLabel>(form, "Label3")->text(), QStringLiteral("  1 Files"));
     QCOMPARE(form.AirCraftFolder(), install_);
     // Centred over the window (the platform may add a frame of a few pixels).
     QVERIFY2((picker_centre - form.frameGeometry().center()).manhattanLength() <= 8,
@@ -92,44 +94,44 @@ class AirCraftPickerTest : public QObject {
     TForm1& form = *form_;
     form.AddLogFile(install_ + QStringLiteral("LOG/sfcore/mes_02.log"));
     Pick([&] {
-      Select(form.Form2->ListView1, QStringLiteral("SFCORE"));
-      Select(form.Form2->ListView2, QStringLiteral("MES_02.LOG"));
-      form.Form2->BitBtn1->click();
+      Select(Picker()->ListView1, QStringLiteral("SFCORE"));
+      Select(Picker()->ListView2, QStringLiteral("MES_02.LOG"));
+      Picker()->BitBtn1->click();
     });
-    form.AirCraft971->trigger();  // the menu item runs the same command
+    Control<QAction>(form, "AirCraft971")->trigger();  // the menu item runs the same command
     QCOMPARE(form.FileCount(), 1);
   }
 
   void cancelChangesNothingButRefreshesTheCount() {
     TForm1& form = *form_;
     form.AddLogFile(dir_.filePath(QStringLiteral("other.log")));
-    form.Label3->setText(QStringLiteral("stale"));
+    Control<QLabel>(form, "Label3")->setText(QStringLiteral("stale"));
     Pick([&] {
-      Select(form.Form2->ListView1, QStringLiteral("SFCORE"));
-      Select(form.Form2->ListView2, QStringLiteral("MES_01.LOG"));
-      form.Form2->BitBtn2->click();
+      Select(Picker()->ListView1, QStringLiteral("SFCORE"));
+      Select(Picker()->ListView2, QStringLiteral("MES_01.LOG"));
+      Picker()->BitBtn2->click();
     });
-    form.BitBtn5->click();
+    Control<QPushButton>(form, "BitBtn5")->click();
     QCOMPARE(form.FileCount(), 1);
-    QCOMPARE(form.Label3->text(), QStringLiteral("  1 Files"));
+    QCOMPARE(Control<QLabel>(form, "Label3")->text(), QStringLiteral("  1 Files"));
   }
 
   void okWithoutAFileOrAnExistingFolder() {
     TForm1& form = *form_;
-    Pick([&] { form.Form2->BitBtn1->click(); });  // nothing selected
-    form.BitBtn5->click();
+    Pick([&] { Picker()->BitBtn1->click(); });  // nothing selected
+    Control<QPushButton>(form, "BitBtn5")->click();
     QCOMPARE(form.FileCount(), 0);
-    QCOMPARE(form.Label3->text(), QStringLiteral("  0 Files"));
+    QCOMPARE(Control<QLabel>(form, "Label3")->text(), QStringLiteral("  0 Files"));
     QCOMPARE(form.AirCraftFolder(), install_);
 
     // A folder field that names no folder: neither it nor the file is taken over.
     Pick([&] {
-      Select(form.Form2->ListView1, QStringLiteral("SFCORE"));
-      Select(form.Form2->ListView2, QStringLiteral("MES_01.LOG"));
-      form.Form2->StaticText1->setText(dir_.filePath(QStringLiteral("GONE/")));
-      form.Form2->BitBtn1->click();
+      Select(Picker()->ListView1, QStringLiteral("SFCORE"));
+      Select(Picker()->ListView2, QStringLiteral("MES_01.LOG"));
+      Picker()->StaticText1->setText(dir_.filePath(QStringLiteral("GONE/")));
+      Picker()->BitBtn1->click();
     });
-    form.BitBtn5->click();
+    Control<QPushButton>(form, "BitBtn5")->click();
     QCOMPARE(form.AirCraftFolder(), install_);
     QCOMPARE(form.FileCount(), 0);
   }
@@ -137,8 +139,8 @@ class AirCraftPickerTest : public QObject {
   void discoveryFillsAnEmptyFolder() {
     TForm1& form = *form_;
     form.SetAirCraftFolder(QString());
-    Pick([&] { form.Form2->BitBtn2->click(); });
-    form.BitBtn5->click();
+    Pick([&] { Picker()->BitBtn2->click(); });
+    Control<QPushButton>(form, "BitBtn5")->click();
     // Nothing to find in an empty prefix: the field and the folder stay empty, silently.
     QCOMPARE(form.AirCraftFolder(), QString());
     QVERIFY(prompts_->messages.isEmpty());
@@ -150,10 +152,10 @@ class AirCraftPickerTest : public QObject {
     form.SetAirCraftFolder(QString());
     prompts_->directory_answers.enqueue(dir_.filePath(QStringLiteral("AC97")));
     Pick([&] {
-      form.Form2->Button1->click();
-      form.Form2->BitBtn1->click();
+      Picker()->Button1->click();
+      Picker()->BitBtn1->click();
     });
-    form.BitBtn5->click();
+    Control<QPushButton>(form, "BitBtn5")->click();
     QCOMPARE(form.AirCraftFolder(), install_);
     QVERIFY(form.close());  // writes the settings
     QFile ini(dir_.filePath(QStringLiteral("config/fenrik/FENRIK.INI")));
@@ -169,6 +171,9 @@ class AirCraftPickerTest : public QObject {
   void Pick(Step step) {
     QTimer::singleShot(0, form_.get(), [this, step] { QTimer::singleShot(0, form_.get(), step); });
   }
+
+  // The window's AirCraft 97 folder picker.
+  TForm2* Picker() const { return Control<TForm2>(form_, "Form2"); }
 
   QTemporaryDir dir_;
   QString install_;

@@ -20,12 +20,14 @@
 
 #include "components/fake_user_prompts.h"
 #include "dialogs/processing_settings_dialog.h"
+#include "shell/find_control.h"
 #include "shell/main_window.h"
 #include "shell/result_view.h"
 
 using fenrik::FakeUserPrompts;
 using fenrik::TForm1;
 using fenrik::TForm5;
+using fenrik::testing::Control;
 
 namespace {
 
@@ -64,7 +66,7 @@ class LogProcessingRunTest : public QObject {
       on_shown(*window);
       if (window->isVisible()) window->reject();
     });
-    form_->P1->trigger();
+    Control<QAction>(form_, "P1")->trigger();
     return shown;
   }
 

@@ -134,38 +134,6 @@ class TForm1 : public QMainWindow {
   // The status bar text, painted at once.
   void SetStatusText(const QString& text);
 
-  // --- Controls (their form names) ---
-  QListWidget* CheckListBox1 = nullptr;
-  QLabel* Label3 = nullptr;
-  QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr,
-              *Button5 = nullptr, *Button6 = nullptr;
-  QPushButton *BitBtn7 = nullptr, *BitBtn5 = nullptr;
-  QGroupBox* RadioGroup1 = nullptr;
-  QButtonGroup* RadioGroup1Buttons = nullptr;
-  QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtn3 = nullptr, *BitBtn4 = nullptr,
-              *BitBtn6 = nullptr;
-  QLabel* Label2 = nullptr;
-  QLabel* Kikan = nullptr;
-  TEditor* Editor1 = nullptr;
-  QStatusBar* StatusBar1 = nullptr;
-  TFileDrop* FileDrop1 = nullptr;
-  // The AirCraft 97 forum folder picker, created with the window and reused.
-  TForm2* Form2 = nullptr;
-
-  // --- Menu items ---
-  QAction *AirCraft971 = nullptr, *F2 = nullptr, *S1 = nullptr, *Exit1 = nullptr;
-  QAction *Cancel1 = nullptr, *SelectAll1 = nullptr, *ClearAll1 = nullptr, *Delete1 = nullptr,
-          *Sort1 = nullptr, *DeleteAll1 = nullptr;
-  QAction *G1 = nullptr, *O1 = nullptr, *N10 = nullptr, *T2 = nullptr, *D1 = nullptr, *P1 = nullptr,
-          *N17 = nullptr, *I1 = nullptr;
-  QAction *SyukeModeC = nullptr, *SyukeModeS = nullptr;
-  QAction *OptD = nullptr, *OptM = nullptr, *OptH = nullptr, *OptW = nullptr;
-  QAction *KikanN = nullptr, *KikanD = nullptr, *KikanM = nullptr;
-  QAction *NiftyModeN1 = nullptr, *BrowseModeB1 = nullptr, *NiftyModeN2 = nullptr, *BrowseModeB2 = nullptr;
-  QAction *OptMini = nullptr, *OptRest = nullptr;
-  QAction *Help2 = nullptr, *K1 = nullptr, *ABOUT1 = nullptr;
-  QAction* Reader1 = nullptr;  // ログを読む (Ctrl+R)
-
  public slots:
   // --- Runs (main_window_runner.cpp) ---
   // The run command (BitBtn1, G1's kind): the chosen kind over the ticked logs.
@@ -259,6 +227,38 @@ class TForm1 : public QMainWindow {
   QListWidgetItem* NewEntry(const QString& path);
   // The run button's hint for the minimise flag (main_window_layout.cpp).
   void SetRunHint();
+
+  // --- Controls (their system names; tests find them by objectName) ---
+  QListWidget* CheckListBox1 = nullptr;
+  QLabel* Label3 = nullptr;
+  QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr,
+              *Button5 = nullptr, *Button6 = nullptr;
+  QPushButton *BitBtn7 = nullptr, *BitBtn5 = nullptr;
+  QGroupBox* RadioGroup1 = nullptr;
+  QButtonGroup* RadioGroup1Buttons = nullptr;
+  QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtn3 = nullptr, *BitBtn4 = nullptr,
+              *BitBtn6 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Kikan = nullptr;
+  TEditor* Editor1 = nullptr;
+  QStatusBar* StatusBar1 = nullptr;
+  TFileDrop* FileDrop1 = nullptr;
+  // The AirCraft 97 forum folder picker, created with the window and reused.
+  TForm2* Form2 = nullptr;
+
+  // --- Menu items ---
+  QAction *AirCraft971 = nullptr, *F2 = nullptr, *S1 = nullptr, *Exit1 = nullptr;
+  QAction *Cancel1 = nullptr, *SelectAll1 = nullptr, *ClearAll1 = nullptr, *Delete1 = nullptr,
+          *Sort1 = nullptr, *DeleteAll1 = nullptr;
+  QAction *G1 = nullptr, *O1 = nullptr, *N10 = nullptr, *T2 = nullptr, *D1 = nullptr, *P1 = nullptr,
+          *N17 = nullptr, *I1 = nullptr;
+  QAction *SyukeModeC = nullptr, *SyukeModeS = nullptr;
+  QAction *OptD = nullptr, *OptM = nullptr, *OptH = nullptr, *OptW = nullptr;
+  QAction *KikanN = nullptr, *KikanD = nullptr, *KikanM = nullptr;
+  QAction *NiftyModeN1 = nullptr, *BrowseModeB1 = nullptr, *NiftyModeN2 = nullptr, *BrowseModeB2 = nullptr;
+  QAction *OptMini = nullptr, *OptRest = nullptr;
+  QAction *Help2 = nullptr, *K1 = nullptr, *ABOUT1 = nullptr;
+  QAction* Reader1 = nullptr;  // ログを読む (Ctrl+R)
 
   UserPrompts& prompts_;
   ReportOptions options_;

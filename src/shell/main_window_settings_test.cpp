@@ -22,10 +22,12 @@
 #include "dialogs/fake_period_window_opener.h"
 #include "dialogs/options_dialog.h"
 #include "settings/ini_file.h"
+#include "shell/find_control.h"
 #include "shell/main_window.h"
 #include "shell/result_view.h"
 
 using namespace fenrik;
+using fenrik::testing::Control;
 
 namespace {
 
@@ -86,8 +88,8 @@ class MainWindowSettingsTest : public QObject {
     QCOMPARE(QString::fromStdString(form->Period().DateTo), QDate::currentDate().toString("yyyy/MM/dd"));
     QCOMPARE(form->Period().NumFrom, std::string("00001"));
     QCOMPARE(form->Period().NumTo, std::string("65000"));
-    QVERIFY(form->SyukeModeC->isChecked() && !form->SyukeModeS->isChecked());
-    QCOMPARE(form->Kikan->text(), QStringLiteral("(なし)"));
+    QVERIFY(Control<QAction>(form, "SyukeModeC")->isChecked() && !Control<QAction>(form, "SyukeModeS")->isChecked());
+    QCOMPARE(Control<QLabel>(form, "Kikan")->text(), QStringLiteral("(なし)"));
     QVERIFY(!QFile::exists(ini_path_));  // nothing is written while Fenrik runs
     form->close();
 
@@ -118,14 +120,14 @@ class MainWindowSettingsTest : public QObject {
     QCOMPARE(form->size(), QSize(700, 500));
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    const QRect run_button = form->BitBtn1->geometry();
-    const QRect list = form->CheckListBox1->geometry();
+    const QRect run_button = Control<QPushButton>(form, "BitBtn1")->geometry();
+    const QRect list = Control<QListWidget>(form, "CheckListBox1")->geometry();
     form->resize(760, 560);
-    QTRY_COMPARE(form->Editor1->width(), form->centralWidget()->width());
-    QCOMPARE(form->Editor1->geometry().top(), 180);
-    QCOMPARE(form->Editor1->geometry().bottom(), form->centralWidget()->height() - 1);
-    QCOMPARE(form->BitBtn1->geometry(), run_button);
-    QCOMPARE(form->CheckListBox1->geometry(), list);
+    QTRY_COMPARE(form->Editor()->width(), form->centralWidget()->width());
+    QCOMPARE(form->Editor()->geometry().top(), 180);
+    QCOMPARE(form->Editor()->geometry().bottom(), form->centralWidget()->height() - 1);
+    QCOMPARE(Control<QPushButton>(form, "BitBtn1")->geometry(), run_button);
+    QCOMPARE(Control<QListWidget>(form, "CheckListBox1")->geometry(), list);
     form->resize(100, 100);  // refused below the designed size
     QCOMPARE(form->size(), smallest);
     form->resize(760, 560);
@@ -155,12 +157,14 @@ class MainWindowSettingsTest : public QObject {
     QCOMPARE(form->AirCraftFolder(), folder);
     QCOMPARE(form->Files(), QStringList{a});  // the missing file is dropped silently
     QVERIFY(!form->TickedAt(0));
-    QCOMPARE(form->Label3->text(), QStringLiteral("  1 Files"));
+    QCOMPARE(Control<QLabel>(form, "Label3")->text(), QStringLiteral("  1 Files"));
     QCOMPARE(form->Period().Mode, 1);
-    QVERIFY(form->KikanD->isChecked() && !form->KikanN->isChecked());
-    QCOMPARE(form->Kikan->text(), QStringLiteral("1997/03/01～ 1997/03/31"));  // the start-up form
-    QVERIFY(form->SyukeModeS->isChecked() && form->OptM->isChecked() && !form->OptD->isChecked());
-    QVERIFY(form->NiftyModeN1->isChecked() && form->BrowseModeB2->isChecked());
+    QVERIFY(Control<QAction>(form, "KikanD")->isChecked() && !Control<QAction>(form, "KikanN")->isChecked());
+    QCOMPARE(Control<QLabel>(form, "Kikan")->text(), QStringLiteral("1997/03/01～ 1997/03/31"));  // the start-up form
+    QVERIFY(Control<QAction>(form, "SyukeModeS")->isChecked() &&
+            Control<QAction>(form, "OptM")->isChecked() &&
+            !Control<QAction>(form, "OptD")->isChecked());
+    QVERIFY(Control<QAction>(form, "NiftyModeN1")->isChecked() && Control<QAction>(form, "BrowseModeB2")->isChecked());
     QVERIFY(prompts_.errors.isEmpty());
     form->move(40, 20);
     form->close();
@@ -199,7 +203,7 @@ class MainWindowSettingsTest : public QObject {
     QCOMPARE(form->FileCount(), 20);
     QCOMPARE(QString::fromStdString(Saved().ReadString("ENV", "LOGFILE20", "")),
              dir_.filePath(QStringLiteral("twenty/20.log")));
-    form->CheckListBox1->setCurrentRow(19);
+    Control<QListWidget>(form, "CheckListBox1")->setCurrentRow(19);
     form->RemoveSelectedFile();
     QCOMPARE(form->FileCount(), 19);
     form->close();
@@ -244,28 +248,30 @@ class MainWindowSettingsTest : public QObject {
     form->show();
     QCOMPARE(QString::fromStdString(form->KnownIds().path), known);
     QVERIFY(form->KnownIds().enabled);
-    QVERIFY(form->I1->isVisible() && form->I1->isEnabled() && form->N17->isVisible());
+    QVERIFY(Control<QAction>(form, "I1")->isVisible() &&
+            Control<QAction>(form, "I1")->isEnabled() &&
+            Control<QAction>(form, "N17")->isVisible());
 
     auto missing = Start({QStringLiteral("-I") + dir_.filePath(QStringLiteral("ids/none.txt"))});
     missing->show();
     QVERIFY(!missing->KnownIds().enabled);
-    QVERIFY(!missing->I1->isVisible() && !missing->N17->isVisible());
+    QVERIFY(!Control<QAction>(missing, "I1")->isVisible() && !Control<QAction>(missing, "N17")->isVisible());
   }
 
   void knownIdCommandRewritesTheFileAndLeavesTheView() {
     const QString known = MakeFile(QStringLiteral("ids/k.txt"), "ABC01234 line\n");
     auto form = Start({QStringLiteral("-I") + known});
     form->show();  // the item is enabled when the window shows
-    form->Editor1->Lines().Add("earlier report");
-    form->I1->trigger();
+    form->Editor()->Lines().Add("earlier report");
+    Control<QAction>(form, "I1")->trigger();
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(prompts_.errors.isEmpty());
     QCOMPARE(ReadAll(known), QByteArray("ABC01234 line\r\n"));  // no ticked file: its own lines, CR LF
-    QCOMPARE(form->Editor1->Lines().Count(), 1);
+    QCOMPARE(form->Editor()->Lines().Count(), 1);
     QCOMPARE(form->statusBar()->currentMessage(), QString());
 
     QFile::remove(known);  // gone since start-up: the error box, the cursor back
-    form->I1->trigger();
+    Control<QAction>(form, "I1")->trigger();
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QCOMPARE(prompts_.errors.size(), 1);
   }
@@ -275,22 +281,22 @@ class MainWindowSettingsTest : public QObject {
     auto opener = std::make_shared<FakePeriodWindowOpener>();
     form->SetPeriodWindowOpener(opener);
     opener->answers.enqueue(PeriodRange{"1997/03/01", "1997/03/31"});
-    form->KikanD->trigger();
+    Control<QAction>(form, "KikanD")->trigger();
     QCOMPARE(opener->opened.size(), 1);
     QVERIFY(opener->opened[0].date_mode);
     QCOMPARE(form->Period().Mode, 1);
     QCOMPARE(form->Period().DateFrom, std::string("1997/03/01"));
-    QCOMPARE(form->Kikan->text(), QStringLiteral("1997/03/01 ～ 1997/03/31"));
-    QVERIFY(form->KikanD->isChecked());
+    QCOMPARE(Control<QLabel>(form, "Kikan")->text(), QStringLiteral("1997/03/01 ～ 1997/03/31"));
+    QVERIFY(Control<QAction>(form, "KikanD")->isChecked());
 
-    form->KikanM->trigger();  // Cancel: nothing changes
+    Control<QAction>(form, "KikanM")->trigger();  // Cancel: nothing changes
     QCOMPARE(form->Period().Mode, 1);
-    QVERIFY(form->KikanD->isChecked() && !form->KikanM->isChecked());
+    QVERIFY(Control<QAction>(form, "KikanD")->isChecked() && !Control<QAction>(form, "KikanM")->isChecked());
 
     opener->answers.enqueue(PeriodRange{"00010", "00020"});
-    form->KikanM->trigger();
-    QCOMPARE(form->Kikan->text(), QStringLiteral("#00010～ #00020"));
-    form->KikanN->trigger();
+    Control<QAction>(form, "KikanM")->trigger();
+    QCOMPARE(Control<QLabel>(form, "Kikan")->text(), QStringLiteral("#00010～ #00020"));
+    Control<QAction>(form, "KikanN")->trigger();
     form->close();
     const IniFile saved = Saved();
     QCOMPARE(saved.ReadInteger("OPT", "KIKAN", 9), 0);
@@ -303,11 +309,11 @@ class MainWindowSettingsTest : public QObject {
     auto form = Start();
     auto opener = std::make_shared<FakePeriodWindowOpener>();
     form->SetPeriodWindowOpener(opener);
-    form->KikanD->trigger();
+    Control<QAction>(form, "KikanD")->trigger();
     QVERIFY(opener->opened.isEmpty());
     QCOMPARE(prompts_.errors, QStringList{QStringLiteral("'abc' は日付ではありません")});
     QCOMPARE(form->Period().DateFrom, std::string("abc"));
-    QVERIFY(form->KikanD->isChecked());
+    QVERIFY(Control<QAction>(form, "KikanD")->isChecked());
     QVERIFY(form->isEnabled());
   }
 
@@ -347,13 +353,13 @@ class MainWindowSettingsTest : public QObject {
       window->BitBtn1->click();
     });
     // A click on the period text opens the options window.
-    QTest::mouseClick(form->Kikan, Qt::LeftButton);
+    QTest::mouseClick(Control<QLabel>(form, "Kikan"), Qt::LeftButton);
     QVERIFY(seen);
-    QVERIFY(form->SyukeModeS->isChecked() && form->OptM->isChecked());
+    QVERIFY(Control<QAction>(form, "SyukeModeS")->isChecked() && Control<QAction>(form, "OptM")->isChecked());
     QVERIFY(form->MinimizeWhileRunning() && form->RestoreWhenDone());
-    QVERIFY(form->OptMini->isChecked() && form->OptRest->isChecked());
-    QCOMPARE(form->BitBtn1->toolTip(), QStringLiteral("集計を実行します(実行中は最小化する)"));
-    QCOMPARE(form->Kikan->text(), QStringLiteral("(なし)"));
+    QVERIFY(Control<QAction>(form, "OptMini")->isChecked() && Control<QAction>(form, "OptRest")->isChecked());
+    QCOMPARE(Control<QPushButton>(form, "BitBtn1")->toolTip(), QStringLiteral("集計を実行します(実行中は最小化する)"));
+    QCOMPARE(Control<QLabel>(form, "Kikan")->text(), QStringLiteral("(なし)"));
 
     QTimer::singleShot(0, [] {
       auto* window = qobject_cast<TForm4*>(QApplication::activeModalWidget());
@@ -361,7 +367,7 @@ class MainWindowSettingsTest : public QObject {
       window->CheckBox5->click();  // unticks and disables CheckBox6
       window->BitBtn2->click();    // Cancel changes nothing
     });
-    form->BitBtn6->click();
+    Control<QPushButton>(form, "BitBtn6")->click();
     QVERIFY(form->MinimizeWhileRunning() && form->RestoreWhenDone());
 
     QTimer::singleShot(0, [] {
@@ -370,9 +376,11 @@ class MainWindowSettingsTest : public QObject {
       window->CheckBox5->click();
       window->BitBtn1->click();
     });
-    form->O1->trigger();
-    QVERIFY(!form->MinimizeWhileRunning() && !form->RestoreWhenDone() && !form->OptRest->isChecked());
-    QCOMPARE(form->BitBtn1->toolTip(), QStringLiteral("集計を実行します(実行中最小化しない)"));
+    Control<QAction>(form, "O1")->trigger();
+    QVERIFY(!form->MinimizeWhileRunning() &&
+            !form->RestoreWhenDone() &&
+            !Control<QAction>(form, "OptRest")->isChecked());
+    QCOMPARE(Control<QPushButton>(form, "BitBtn1")->toolTip(), QStringLiteral("集計を実行します(実行中最小化しない)"));
   }
 };
 

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QUrl>
 
+#include "components/cp932_qstring.h"
 #include "components/fake_user_prompts.h"
 #include "components/file_drop.h"
 #include "dialogs/fake_period_window_opener.h"
@@ -30,21 +31,21 @@
 #include "logmodel/ordered_jobs.h"
 #include "dialogs/processing_settings_dialog.h"
 #include "shell/help_window.h"
+#include "shell/find_control.h"
 #include "shell/main_window.h"
 #include "shell/result_view.h"
 #include "shell/stats_charts.h"
 
 using namespace fenrik;
+using fenrik::testing::Control;
 
 namespace {
 
-std::string Cp932(const QString& text) {
-  return *Utf16ToCp932(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), text.size()));
-}
+std::string Cp932(const QString& text) { return *ToCp932(text); }
 
 QString ViewText(TForm1& form) {
-  form.Editor1->Flush();
-  return form.Editor1->toPlainText();
+  form.Editor()->Flush();
+  return form.Editor()->toPlainText();
 }
 
 void Drop(QWidget* target, const QStringList& paths) {
@@ -106,29 +107,31 @@ class MainWindowTest : public QObject {
     QCOMPARE(form.height(), 408 + form.menuBar()->height());
     QCOMPARE(form.width(), 632);
     QCOMPARE(form.Kind(), 0);
-    QVERIFY(form.Editor1->ReadOnly());
-    QCOMPARE(form.Label3->text(), QStringLiteral("  0 Files"));
-    QCOMPARE(form.Kikan->text(), QStringLiteral("(なし)"));
+    QVERIFY(form.Editor()->ReadOnly());
+    QCOMPARE(Control<QLabel>(form, "Label3")->text(), QStringLiteral("  0 Files"));
+    QCOMPARE(Control<QLabel>(form, "Kikan")->text(), QStringLiteral("(なし)"));
     QCOMPARE(form.Period().NumTo, std::string("65000"));
-    QVERIFY(form.SyukeModeC->isChecked() && !form.SyukeModeS->isChecked());
-    QVERIFY(form.KikanN->isChecked() && form.NiftyModeN1->isChecked() && form.NiftyModeN2->isChecked());
-    QVERIFY(!form.OptMini->isChecked() && !form.OptRest->isChecked());
-    QVERIFY(!form.I1->isVisible() && !form.N17->isVisible());
+    QVERIFY(Control<QAction>(form, "SyukeModeC")->isChecked() && !Control<QAction>(form, "SyukeModeS")->isChecked());
+    QVERIFY(Control<QAction>(form, "KikanN")->isChecked() &&
+            Control<QAction>(form, "NiftyModeN1")->isChecked() &&
+            Control<QAction>(form, "NiftyModeN2")->isChecked());
+    QVERIFY(!Control<QAction>(form, "OptMini")->isChecked() && !Control<QAction>(form, "OptRest")->isChecked());
+    QVERIFY(!Control<QAction>(form, "I1")->isVisible() && !Control<QAction>(form, "N17")->isVisible());
     QCOMPARE(form.ApplicationTitle(), TForm1::DefaultAppTitle());
   }
 
   void hintsGoToTheStatusBar() {
     TForm1& form = *form_;
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-    QApplication::sendEvent(form.Kikan, &enter);
+    QApplication::sendEvent(Control<QLabel>(form, "Kikan"), &enter);
     QCOMPARE(form.statusBar()->currentMessage(), QStringLiteral("指定された集計の期間  ﾏｳｽｸﾘｯｸで設定できます"));
-    form.OptMini->showStatusText(&form);
+    Control<QAction>(form, "OptMini")->showStatusText(&form);
     QCOMPARE(form.statusBar()->currentMessage(), QStringLiteral("集計実行中はこのﾌｫｰﾑを最小化して隠す"));
-    QCOMPARE(form.BitBtn1->toolTip(), QStringLiteral("集計を実行します(実行中最小化しない)"));
+    QCOMPARE(Control<QPushButton>(form, "BitBtn1")->toolTip(), QStringLiteral("集計を実行します(実行中最小化しない)"));
   }
 
   void resultFontIsTwoColumnsPerFullWidthCharacter() {
-    const QFontMetrics metrics(form_->Editor1->font());
+    const QFontMetrics metrics(form_->Editor()->font());
     const int half = metrics.horizontalAdvance(QLatin1Char('M'));
     QCOMPARE(metrics.horizontalAdvance(QStringLiteral("漢字")), 4 * half);
     QCOMPARE(metrics.horizontalAdvance(QStringLiteral("ｱｲ")), 2 * half);
@@ -139,7 +142,7 @@ class MainWindowTest : public QObject {
   void noTickBeepsAndChangesNothingElse() {
     TForm1& form = *form_;
     form.AddLogFile(MakeFile(QStringLiteral("a.log")));
-    form.Editor1->Lines().Add("earlier report");
+    form.Editor()->Lines().Add("earlier report");
     form.SetStatusText(QStringLiteral("earlier status"));
     form.SetKind(2);
     form.RunSelectedReport();
@@ -154,7 +157,10 @@ class MainWindowTest : public QObject {
 
   void runMenuItemsSelectTheirKind() {
     TForm1& form = *form_;
-    const QList<QPair<QAction*, int>> items = {{form.N10, 1}, {form.T2, 2}, {form.D1, 3}, {form.G1, 0}};
+    const QList<QPair<QAction*, int>> items = {{Control<QAction>(form, "N10"), 1},
+                                              {Control<QAction>(form, "T2"), 2},
+                                              {Control<QAction>(form, "D1"), 3},
+                                              {Control<QAction>(form, "G1"), 0}};
     for (const auto& [item, kind] : items) {
       item->trigger();
       QCOMPARE(form.Kind(), kind);
@@ -173,7 +179,7 @@ class MainWindowTest : public QObject {
       });
     };
     close_when_shown();
-    form.P1->trigger();  // empty list
+    Control<QAction>(form, "P1")->trigger();  // empty list
     QCOMPARE(form.Kind(), 4);
     form.AddLogFile(MakeFile(QStringLiteral("b.log")));
     close_when_shown();
@@ -186,19 +192,19 @@ class MainWindowTest : public QObject {
 
   void minimiseOptionTicks() {
     TForm1& form = *form_;
-    form.OptRest->trigger();  // minimising is off: nothing changes
-    QVERIFY(!form.OptRest->isChecked() && !form.RestoreWhenDone());
+    Control<QAction>(form, "OptRest")->trigger();  // minimising is off: nothing changes
+    QVERIFY(!Control<QAction>(form, "OptRest")->isChecked() && !form.RestoreWhenDone());
 
-    form.OptMini->trigger();
-    QVERIFY(form.OptMini->isChecked() && form.MinimizeWhileRunning());
-    QCOMPARE(form.BitBtn1->statusTip(), QStringLiteral("集計を実行します(実行中は最小化する)"));
-    form.OptRest->trigger();
-    QVERIFY(form.OptRest->isChecked() && form.RestoreWhenDone());
+    Control<QAction>(form, "OptMini")->trigger();
+    QVERIFY(Control<QAction>(form, "OptMini")->isChecked() && form.MinimizeWhileRunning());
+    QCOMPARE(Control<QPushButton>(form, "BitBtn1")->statusTip(), QStringLiteral("集計を実行します(実行中は最小化する)"));
+    Control<QAction>(form, "OptRest")->trigger();
+    QVERIFY(Control<QAction>(form, "OptRest")->isChecked() && form.RestoreWhenDone());
 
-    form.OptMini->trigger();  // off again unticks the other
-    QVERIFY(!form.OptMini->isChecked() && !form.MinimizeWhileRunning());
-    QVERIFY(!form.OptRest->isChecked() && !form.RestoreWhenDone());
-    QCOMPARE(form.BitBtn1->statusTip(), QStringLiteral("集計を実行します(実行中最小化しない)"));
+    Control<QAction>(form, "OptMini")->trigger();  // off again unticks the other
+    QVERIFY(!Control<QAction>(form, "OptMini")->isChecked() && !form.MinimizeWhileRunning());
+    QVERIFY(!Control<QAction>(form, "OptRest")->isChecked() && !form.RestoreWhenDone());
+    QCOMPARE(Control<QPushButton>(form, "BitBtn1")->statusTip(), QStringLiteral("集計を実行します(実行中最小化しない)"));
   }
 
   void busyTitlesWhenMinimised() {
@@ -233,7 +239,7 @@ class MainWindowTest : public QObject {
 
   void hourglassAndErrorEndTheRun() {
     TForm1& form = *form_;
-    form.Editor1->Lines().Add("old");
+    form.Editor()->Lines().Add("old");
     Qt::CursorShape during = Qt::ArrowCursor;
     const std::string message = Cp932(QStringLiteral("ﾌｧｲﾙ x.log は開けません"));
     form.RunReport([&](ReportSink& sink) {
@@ -265,7 +271,7 @@ class MainWindowTest : public QObject {
 
   void clipboardKeysFollowReadOnly() {
     TForm1& form = *form_;
-    TEditor* view = form.Editor1;
+    TEditor* view = form.Editor();
     view->Lines().Add("alpha");
     view->Flush();
     view->selectAll();
@@ -279,15 +285,15 @@ class MainWindowTest : public QObject {
 
     form.ToggleEditMode();
     QVERIFY(!view->ReadOnly());
-    QCOMPARE(form.BitBtn4->text(), QStringLiteral("R.O(&O)"));
-    QCOMPARE(form.BitBtn4->statusTip(), QStringLiteral("集計結果表示をRead Onlyにします"));
+    QCOMPARE(Control<QPushButton>(form, "BitBtn4")->text(), QStringLiteral("R.O(&O)"));
+    QCOMPARE(Control<QPushButton>(form, "BitBtn4")->statusTip(), QStringLiteral("集計結果表示をRead Onlyにします"));
     view->selectAll();
     QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(view->toPlainText(), QString());
     QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(view->toPlainText(), QStringLiteral("alpha"));
     form.ToggleEditMode();
-    QCOMPARE(form.BitBtn4->text(), QStringLiteral("EDIT(&E)"));
+    QCOMPARE(Control<QPushButton>(form, "BitBtn4")->text(), QStringLiteral("EDIT(&E)"));
   }
 
   void saveWithEmptyViewShowsNoDialog() {
@@ -300,7 +306,7 @@ class MainWindowTest : public QObject {
     // 0xED 0x40 (an NEC duplicate) would come back as 0xFA 0x5C if re-encoded.
     const std::string lines[] = {std::string("\xED\x40 nec"), std::string("a\tb"), std::string(),
                                  Cp932(QStringLiteral("発言集計"))};
-    for (const std::string& line : lines) form.Editor1->Lines().Add(line);
+    for (const std::string& line : lines) form.Editor()->Lines().Add(line);
     const QString out = dir_.filePath(QStringLiteral("result.TXT"));
     prompts_->file_answers.enqueue(out);
     form.SaveResult();
@@ -323,10 +329,10 @@ class MainWindowTest : public QObject {
 
   void saveEncodesEditedLinesAndRefusesWhatCp932CannotHold() {
     TForm1& form = *form_;
-    form.Editor1->Lines().Add("\xED\x40");
-    form.Editor1->Lines().Add("keep");
+    form.Editor()->Lines().Add("\xED\x40");
+    form.Editor()->Lines().Add("keep");
     form.ToggleEditMode();
-    TEditor* view = form.Editor1;
+    TEditor* view = form.Editor();
     view->Flush();
     QTextCursor cursor(view->document()->findBlockByNumber(0));
     cursor.movePosition(QTextCursor::EndOfBlock);
@@ -351,7 +357,7 @@ class MainWindowTest : public QObject {
 
   void saveToAFileThatCannotBeCreated() {
     TForm1& form = *form_;
-    form.Editor1->Lines().Add("x");
+    form.Editor()->Lines().Add("x");
     const QString out = dir_.filePath(QStringLiteral("no/such/folder/r.txt"));
     prompts_->file_answers.enqueue(out);
     form.SaveResult();
@@ -370,9 +376,9 @@ class MainWindowTest : public QObject {
         if (i % 1000 == 0) sink.SetStatus("status");
       }
     });
-    QCOMPARE(form.Editor1->Lines().Count(), 200000);
+    QCOMPARE(form.Editor()->Lines().Count(), 200000);
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(form.Editor1->document()->lastBlock().text(), QStringLiteral("00001 ABC12345 97/03/01 00:00 00000  0 title 199999"));
+    QCOMPARE(form.Editor()->document()->lastBlock().text(), QStringLiteral("00001 ABC12345 97/03/01 00:00 00000  0 title 199999"));
   }
 
   // ------------------------------------------------------------ file list
@@ -390,29 +396,29 @@ class MainWindowTest : public QObject {
     const QString a = MakeFile(QStringLiteral("d1.log")), b = MakeFile(QStringLiteral("d2.log")),
                   c = MakeFile(QStringLiteral("d3.log"));
     form.AddLogFile(b);
-    Drop(form.CheckListBox1, {c, b, a});
+    Drop(Control<QListWidget>(form, "CheckListBox1"), {c, b, a});
     QCOMPARE(form.Files(), (QStringList{b, c, a}));
-    QCOMPARE(form.Label3->text(), QStringLiteral("  3 Files"));
-    Drop(form.CheckListBox1, {dir_.path()});  // a folder comes like a file
+    QCOMPARE(Control<QLabel>(form, "Label3")->text(), QStringLiteral("  3 Files"));
+    Drop(Control<QListWidget>(form, "CheckListBox1"), {dir_.path()});  // a folder comes like a file
     QCOMPARE(form.FileCount(), 4);
     QCOMPARE(form.FileAt(3), dir_.path());
 
-    form.FileDrop1->SetAccept(false);
+    Control<TFileDrop>(form, "FileDrop1")->SetAccept(false);
     const QString d = MakeFile(QStringLiteral("d4.log"));
-    Drop(form.CheckListBox1, {d});
+    Drop(Control<QListWidget>(form, "CheckListBox1"), {d});
     QCOMPARE(form.FileCount(), 4);
-    form.FileDrop1->SetAccept(true);
+    Control<TFileDrop>(form, "FileDrop1")->SetAccept(true);
     form.SortFiles();  // sorting rebuilds the list; drops still work
-    Drop(form.CheckListBox1, {d});
+    Drop(Control<QListWidget>(form, "CheckListBox1"), {d});
     QCOMPARE(form.FileCount(), 5);
   }
 
   void deleteAllLeavesZero() {
     TForm1& form = *form_;
     for (int i = 0; i < 5; ++i) form.AddLogFile(QStringLiteral("/l/%1.log").arg(i));
-    form.DeleteAll1->trigger();
+    Control<QAction>(form, "DeleteAll1")->trigger();
     QCOMPARE(form.FileCount(), 0);
-    QCOMPARE(form.Label3->text(), QStringLiteral("  0 Files"));
+    QCOMPARE(Control<QLabel>(form, "Label3")->text(), QStringLiteral("  0 Files"));
     QVERIFY(form.AddLogFile(QStringLiteral("/l/0.log")));  // forgotten by the duplicate test too
   }
 
@@ -420,7 +426,7 @@ class MainWindowTest : public QObject {
     TForm1& form = *form_;
     for (const char* name : {"/l/c.log", "/l/A.log", "/l/b.log"}) form.AddLogFile(QString::fromLatin1(name));
     form.SetTicked(1, true);
-    form.Sort1->trigger();
+    Control<QAction>(form, "Sort1")->trigger();
     QCOMPARE(form.Files(), (QStringList{"/l/A.log", "/l/b.log", "/l/c.log"}));
     QVERIFY(form.TickedAt(0) && !form.TickedAt(1) && !form.TickedAt(2));
     QVERIFY(!form.AddLogFile(QStringLiteral("/L/C.LOG")));
@@ -431,11 +437,11 @@ class MainWindowTest : public QObject {
     form.AddLogFile(QStringLiteral("/l/x.log"));
     form.AddLogFile(QStringLiteral("/l/y.log"));
     form.TickAllFiles();
-    form.CheckListBox1->clearSelection();
+    Control<QListWidget>(form, "CheckListBox1")->clearSelection();
     form.UntickSelectedFile();
     form.RemoveSelectedFile();
-    QTest::keyClick(form.CheckListBox1, Qt::Key_Delete);
-    QTest::keyClick(form.CheckListBox1, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(Control<QListWidget>(form, "CheckListBox1"), Qt::Key_Delete);
+    QTest::keyClick(Control<QListWidget>(form, "CheckListBox1"), Qt::Key_Return, Qt::ShiftModifier);
     QCOMPARE(form.FileCount(), 2);
     QVERIFY(form.TickedAt(0) && form.TickedAt(1));
     QVERIFY(prompts_->opened.isEmpty());
@@ -445,31 +451,32 @@ class MainWindowTest : public QObject {
     TForm1& form = *form_;
     for (const char* name : {"/l/x.log", "/l/y.log", "/l/z.log"}) form.AddLogFile(QString::fromLatin1(name));
     form.TickAllFiles();
-    form.CheckListBox1->item(1)->setSelected(true);
-    QTest::keyClick(form.CheckListBox1, Qt::Key_Return);
-    QTest::keyClick(form.CheckListBox1, Qt::Key_Return, Qt::ShiftModifier | Qt::ControlModifier);
+    Control<QListWidget>(form, "CheckListBox1")->item(1)->setSelected(true);
+    QTest::keyClick(Control<QListWidget>(form, "CheckListBox1"), Qt::Key_Return);
+    QTest::keyClick(Control<QListWidget>(form, "CheckListBox1"),
+                    Qt::Key_Return, Qt::ShiftModifier | Qt::ControlModifier);
     QVERIFY(prompts_->opened.isEmpty());
-    QTest::keyClick(form.CheckListBox1, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(Control<QListWidget>(form, "CheckListBox1"), Qt::Key_Return, Qt::ShiftModifier);
     QCOMPARE(prompts_->opened, QStringList{"/l/y.log"});
-    form.Cancel1->trigger();
+    Control<QAction>(form, "Cancel1")->trigger();
     QVERIFY(form.TickedAt(0) && !form.TickedAt(1) && form.TickedAt(2));
-    QTest::keyClick(form.CheckListBox1, Qt::Key_Delete);
+    QTest::keyClick(Control<QListWidget>(form, "CheckListBox1"), Qt::Key_Delete);
     QCOMPARE(form.Files(), (QStringList{"/l/x.log", "/l/z.log"}));
-    QCOMPARE(form.Label3->text(), QStringLiteral("  2 Files"));
+    QCOMPARE(Control<QLabel>(form, "Label3")->text(), QStringLiteral("  2 Files"));
   }
 
   void thousandEntries() {
     TForm1& form = *form_;
     for (int i = 0; i < 1000; ++i) form.AddLogFile(QStringLiteral("/logs/f%1.log").arg(i));
     form.UpdateFileCount();
-    QCOMPARE(form.Label3->text(), QStringLiteral("1000 Files"));
+    QCOMPARE(Control<QLabel>(form, "Label3")->text(), QStringLiteral("1000 Files"));
   }
 
   void fileDialogAddsAndRemembersItsFolder() {
     TForm1& form = *form_;
     const QString file = MakeFile(QStringLiteral("chosen.LOG"));
     prompts_->file_answers.enqueue(file);
-    form.F2->trigger();
+    Control<QAction>(form, "F2")->trigger();
     QCOMPARE(form.Files(), QStringList{file});
     QCOMPARE(prompts_->file_requests[0].title, QStringLiteral("ﾛｸﾞﾌｧｲﾙの選択"));
     QCOMPARE(prompts_->file_requests[0].filters.size(), 4);
@@ -487,7 +494,7 @@ class MainWindowTest : public QObject {
     form.AcceptHandedOverFiles({a, b, dir_.filePath(QStringLiteral("missing.log")),
                                 QCoreApplication::applicationFilePath()});
     QCOMPARE(form.Files(), (QStringList{a, b}));
-    QCOMPARE(form.Label3->text(), QStringLiteral("  2 Files"));
+    QCOMPARE(Control<QLabel>(form, "Label3")->text(), QStringLiteral("  2 Files"));
   }
 
   void commandLineAddsExistingFiles() {
@@ -496,7 +503,7 @@ class MainWindowTest : public QObject {
     TForm1 form(prompts, {a, QStringLiteral("-D"), a.toUpper(), dir_.filePath(QStringLiteral("none.log"))});
     QCOMPARE(form.Files(), QStringList{a});
     QVERIFY(form.DelimiterSwitch());
-    QCOMPARE(form.Label3->text(), QStringLiteral("  1 Files"));
+    QCOMPARE(Control<QLabel>(form, "Label3")->text(), QStringLiteral("  1 Files"));
   }
 
   // ----------------------------------------------------- period, help
@@ -506,21 +513,21 @@ class MainWindowTest : public QObject {
     form.Period().Mode = 2;
     form.TickKikan(2);
     form.SetPeriodWindowOpener(std::make_shared<FakePeriodWindowOpener>());
-    form.KikanD->trigger();  // the period window cancelled: the tick stays where it was
-    QVERIFY(form.KikanM->isChecked() && !form.KikanD->isChecked());
-    form.KikanN->trigger();
-    QVERIFY(form.KikanN->isChecked());
+    Control<QAction>(form, "KikanD")->trigger();  // the period window cancelled: the tick stays where it was
+    QVERIFY(Control<QAction>(form, "KikanM")->isChecked() && !Control<QAction>(form, "KikanD")->isChecked());
+    Control<QAction>(form, "KikanN")->trigger();
+    QVERIFY(Control<QAction>(form, "KikanN")->isChecked());
     QCOMPARE(form.Period().Mode, 0);
-    QCOMPARE(form.Kikan->text(), QStringLiteral("(なし)"));
+    QCOMPARE(Control<QLabel>(form, "Kikan")->text(), QStringLiteral("(なし)"));
   }
 
   void helpContentsAndKeywordIndex() {
     TForm1& form = *form_;
-    form.Help2->trigger();
+    Control<QAction>(form, "Help2")->trigger();
     auto* help = form.findChild<HelpWindow*>();
     QVERIFY(help && help->isVisible());
     QVERIFY(help->Browser()->toPlainText().contains(QStringLiteral("ファイルリスト")));
-    form.K1->trigger();
+    Control<QAction>(form, "K1")->trigger();
     help->Search()->setText(QStringLiteral("保存"));
     int shown = 0;
     for (int i = 0; i < help->Keywords()->count(); ++i)
@@ -537,7 +544,7 @@ class MainWindowTest : public QObject {
   // the user sees them on the controls, and Escape closes it.
   void helpWindowReadsLikeTheManual() {
     TForm1& form = *form_;
-    form.Help2->trigger();
+    Control<QAction>(form, "Help2")->trigger();
     auto* help = form.findChild<HelpWindow*>();
     QVERIFY(help && help->isVisible());
     auto* contents = help->findChild<QListWidget*>(QStringLiteral("Contents"));
@@ -600,10 +607,10 @@ class MainWindowTest : public QObject {
     for (const QString& log : logs) form.AddLogFile(log);
     form.TickAllFiles();
     if (alternative) {
-      form.SyukeModeS->trigger();
-      for (QAction* graph : {form.OptD, form.OptM, form.OptH, form.OptW}) graph->trigger();
-      form.BrowseModeB1->trigger();
-      form.BrowseModeB2->trigger();
+      Control<QAction>(form, "SyukeModeS")->trigger();
+      for (const char* graph : {"OptD", "OptM", "OptH", "OptW"}) Control<QAction>(form, graph)->trigger();
+      Control<QAction>(form, "BrowseModeB1")->trigger();
+      Control<QAction>(form, "BrowseModeB2")->trigger();
     }
     form.SetKind(kind);
     // The digest reads the clock: both runs must see the same minute.
@@ -620,7 +627,7 @@ class MainWindowTest : public QObject {
     expected.replace("\n", "\r\n");
 
     QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join(QLatin1Char('\n'))));
-    QCOMPARE(QByteArray::fromStdString(form.Editor1->Lines().SaveText()), expected);
+    QCOMPARE(QByteArray::fromStdString(form.Editor()->Lines().SaveText()), expected);
   }
 
   // With FENRIK_WINDOW_BENCH_ROOMS naming a folder of logs: the window's post
@@ -658,7 +665,7 @@ class MainWindowTest : public QObject {
           if (StatsChartsWindow* charts = form.ChartsWindow()) charts->repaint();
           best[which] = std::min(best[which], timer.nsecsElapsed() / 1e9);
           QTest::qWait(300);
-          output[which] = form.Editor1->Lines().SaveText();
+          output[which] = form.Editor()->Lines().SaveText();
         }
       }
       QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join(QLatin1Char('\n'))));

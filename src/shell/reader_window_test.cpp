@@ -413,17 +413,17 @@ class ReaderWindowTest : public QObject {
     form.TickAllFiles();
     // A title tree over the ticked logs; a double-click on the row of 00114.
     form.RunTitleTree();
-    form.Editor1->Flush();
-    const QTextDocument* doc = form.Editor1->document();
+    form.Editor()->Flush();
+    const QTextDocument* doc = form.Editor()->document();
     int row = -1;
     for (int i = 0; i < doc->blockCount() && row < 0; ++i)
       if (doc->findBlockByNumber(i).text().trimmed().startsWith(QStringLiteral("00114 "))) row = i;
     QVERIFY(row > 0);
     const QTextCursor cursor(doc->findBlockByNumber(row));
-    form.Editor1->setTextCursor(cursor);
-    form.Editor1->ensureCursorVisible();
-    const QPoint at = form.Editor1->cursorRect(cursor).center() + QPoint(40, 0);
-    QTest::mouseDClick(form.Editor1->viewport(), Qt::LeftButton, {}, at);
+    form.Editor()->setTextCursor(cursor);
+    form.Editor()->ensureCursorVisible();
+    const QPoint at = form.Editor()->cursorRect(cursor).center() + QPoint(40, 0);
+    QTest::mouseDClick(form.Editor()->viewport(), Qt::LeftButton, {}, at);
     ReaderWindow* reader = form.Reader();
     QVERIFY(reader);
     QVERIFY(reader->isVisible());
@@ -439,7 +439,7 @@ class ReaderWindowTest : public QObject {
     QCOMPARE(reader->CurrentArchive()->files().size(), size_t(form.FileCount() - 1));
     // A row of a statistics report opens nothing.
     form.RunPostStatistics();
-    form.Editor1->Flush();
+    form.Editor()->Flush();
     reader->close();
     QVERIFY(!form.OpenReaderAtLine(5));
     QVERIFY(!reader->isVisible());

@@ -21,11 +21,13 @@
 #include <QXmlStreamReader>
 
 #include "components/fake_user_prompts.h"
+#include "shell/find_control.h"
 #include "shell/main_window.h"
 #include "shell/result_view.h"
 #include "shell/stats_charts.h"
 
 using namespace fenrik;
+using fenrik::testing::Control;
 
 namespace {
 
@@ -97,12 +99,12 @@ class StatsChartsTest : public QObject {
     for (const QString& name : samples.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name))
       form.AddLogFile(samples.filePath(name));
     form.TickAllFiles();
-    if (by_posts) form.SyukeModeS->trigger();
-    for (QAction* graph : {form.OptD, form.OptM, form.OptH, form.OptW}) graph->trigger();
+    if (by_posts) Control<QAction>(form, "SyukeModeS")->trigger();
+    for (const char* graph : {"OptD", "OptM", "OptH", "OptW"}) Control<QAction>(form, graph)->trigger();
     form.SetKind(0);
     form.RunSelectedReport();
-    form.Editor1->Flush();
-    return form.Editor1->toPlainText().split(QLatin1Char('\n'));
+    form.Editor()->Flush();
+    return form.Editor()->toPlainText().split(QLatin1Char('\n'));
   }
 
  private slots:
