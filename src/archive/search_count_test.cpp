@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "testing/test_log.h"
-#include "logmodel/test_folder.h"
+#include "testing/temporary_folder_fixture.h"
 
 namespace fenrik {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 using testing_support::ForumHeader;
 using testing_support::Message;
 
-class SearchCountTest : public testing_support::TemporaryFolderTest {
+class SearchCountTest : public TemporaryFolderTest {
  protected:
   std::vector<FileName> WriteLogs(const std::vector<std::pair<std::string, std::string>>& logs) {
     std::vector<FileName> files;

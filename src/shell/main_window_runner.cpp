@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <new>
 #include <optional>
+#include <string>
 
 #include "components/cp932_qstring.h"
 #include "components/user_prompts.h"
@@ -36,23 +37,36 @@ using window_parts::Now;
 using window_parts::SetHint;
 
 // The result view and the status bar as a report sink. Lines are batched;
-// they reach the screen with the status texts, at most every 100 ms.
+// they reach the screen with the latest status text, at most every 100 ms
+// (a title tree sends some 200 percentages per log: painting each one would
+// keep the UI thread busier than the report). The last status is shown when
+// the sink is done.
 class ViewSink : public ReportSink {
  public:
   explicit ViewSink(TForm1& form) : form_(form) { since_paint_.start(); }
+  ~ViewSink() override { ShowPendingStatus(); }
 
   void AppendLine(std::string_view line) override { form_.Editor()->Lines().Add(line); }
   void SetStatus(std::string_view text) override {
+    pending_status_.assign(text);
+    has_pending_status_ = true;
     if (since_paint_.elapsed() >= 100) {
       form_.Editor()->RepaintNow();
+      ShowPendingStatus();
       since_paint_.restart();
     }
-    form_.SetStatusText(FromCp932(text));
+  }
+  void ShowPendingStatus() {
+    if (!has_pending_status_) return;
+    has_pending_status_ = false;
+    form_.SetStatusText(FromCp932(pending_status_));
   }
 
  private:
   TForm1& form_;
   QElapsedTimer since_paint_;
+  std::string pending_status_;
+  bool has_pending_status_ = false;
 };
 
 // The known-ID command writes nothing to the result view: only its status
@@ -293,6 +307,7 @@ void TForm1::ProcessLogsWith() {
   } catch (const std::exception& failure) {
     error = QString::fromUtf8(failure.what());
   }
+  view.ShowPendingStatus();
   if (sink.started()) {
     Editor1->RepaintNow();
     LeaveBusyState();

@@ -21,6 +21,9 @@
 #include <QTextBrowser>
 #include <QLineEdit>
 #include <QUrl>
+#include <chrono>
+#include <string>
+#include <thread>
 
 #include "components/cp932_qstring.h"
 #include "components/fake_user_prompts.h"
@@ -235,6 +238,26 @@ class MainWindowTest : public QObject {
     form.RunReport([](ReportSink&) {});
     QVERIFY(!form.isMinimized());
     QCOMPARE(prompts_->beeps, 2);
+  }
+
+  // Status texts reach the status bar with the view's paints, not one by
+  // one; whatever comes last, a run that ends shows it.
+  void theLastStatusOfARunStaysShown() {
+    TForm1& form = *form_;
+    for (const QString& last : {QStringLiteral("出力終了"), QString()}) {
+      form.RunReport([&](ReportSink& sink) {
+        for (int round = 0; round < 3; ++round) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(120));
+          for (int percent = 0; percent <= 100; ++percent) {
+            sink.SetStatus(Cp932(QStringLiteral("集計中:%1％").arg(percent)));
+            sink.AppendLine(std::to_string(percent));
+          }
+        }
+        sink.SetStatus(Cp932(last));
+      });
+      QCOMPARE(form.statusBar()->currentMessage(), last);
+      QCOMPARE(form.Editor1->Lines().Count(), 303);
+    }
   }
 
   void hourglassAndErrorEndTheRun() {

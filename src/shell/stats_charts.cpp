@@ -132,16 +132,20 @@ void FillDateChart(QChartView* view, const QString& title, const QString& axis_t
   const QDate first = counts.isEmpty() ? QDate::currentDate() : counts.firstKey();
   const QDate last = counts.isEmpty() ? first : counts.lastKey();
   int bucket_count = 0;
+  // The points go in at once, and each bucket's end is the next one's start:
+  // the local-time conversion is the slow part over thousands of days.
+  QList<QPointF> points;
+  qint64 start = MsecsOf(first);
   for (QDate date = first; date <= last; date = next(date), ++bucket_count) {
     const int count = counts.value(date, 0);
     largest = std::max(largest, count);
-    const qreal left = static_cast<qreal>(MsecsOf(date));
-    const qreal right = static_cast<qreal>(MsecsOf(next(date)) - 1);
-    bars->append(left, 0);
-    bars->append(left, count);
-    bars->append(right, count);
-    bars->append(right, 0);
+    const qint64 end = MsecsOf(next(date));
+    const qreal left = static_cast<qreal>(start);
+    const qreal right = static_cast<qreal>(end - 1);
+    points.append({QPointF(left, 0), QPointF(left, count), QPointF(right, count), QPointF(right, 0)});
+    start = end;
   }
+  bars->append(points);
   auto* series = new QAreaSeries(bars);
   bars->setParent(series);  // an area series does not own its line, so it goes with it
   series->setName(QStringLiteral("発言数"));
