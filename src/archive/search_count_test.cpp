@@ -16,7 +16,7 @@ namespace {
 using testing_support::ForumHeader;
 using testing_support::Message;
 
-class SearchCountTest : public TemporaryFolderTest {
+class SearchCountTest : public testing_support::TemporaryFolderTest {
  protected:
   std::vector<FileName> WriteLogs(const std::vector<std::pair<std::string, std::string>>& logs) {
     std::vector<FileName> files;
