@@ -60,7 +60,7 @@ TForm1::TForm1(UserPrompts& prompts, const QStringList& arguments, QWidget* pare
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   BuildMenus();
   BuildControls();
-  Form2 = new TForm2(this, prompts_, AirCraftEnvironment::Wine(DefaultWinePrefix()));
+  folder_picker_ = new TForm2(this, prompts_, AirCraftEnvironment::Wine(DefaultWinePrefix()));
   StartUp(arguments);
   form5_ = new TForm5(prompts_, this);
 }
@@ -105,20 +105,20 @@ void TForm1::changeEvent(QEvent* event) {
 void TForm1::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   // The result view fills the client area below the controls.
-  if (Editor1 && centralWidget())
-    Editor1->setGeometry(0, 180, centralWidget()->width(), std::max(0, centralWidget()->height() - 180));
+  if (result_view_ && centralWidget())
+    result_view_->setGeometry(0, 180, centralWidget()->width(), std::max(0, centralWidget()->height() - 180));
 }
 
 void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   // FormShow: the known-ID command is there only when its file was named.
-  N17->setVisible(known_ids_.enabled);
-  I1->setVisible(known_ids_.enabled);
-  I1->setEnabled(known_ids_.enabled);
+  known_ids_separator_->setVisible(known_ids_.enabled);
+  run_known_ids_item_->setVisible(known_ids_.enabled);
+  run_known_ids_item_->setEnabled(known_ids_.enabled);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == CheckListBox1 && event->type() == QEvent::KeyPress) {
+  if (watched == file_list_ && event->type() == QEvent::KeyPress) {
     // CheckListBox1KeyDown
     auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
@@ -131,12 +131,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  if (watched == Editor1->viewport() && event->type() == QEvent::MouseButtonDblClick && Editor1->ReadOnly()) {
+  if (watched == result_view_->viewport() && event->type() == QEvent::MouseButtonDblClick && result_view_->ReadOnly()) {
     // A report row that names a message opens the reader at it.
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (OpenReaderAtLine(Editor1->cursorForPosition(mouse->position().toPoint()).blockNumber())) return true;
+    if (OpenReaderAtLine(result_view_->cursorForPosition(mouse->position().toPoint()).blockNumber())) return true;
   }
-  if (watched == Kikan && event->type() == QEvent::MouseButtonRelease) {
+  if (watched == period_label_ && event->type() == QEvent::MouseButtonRelease) {
     OpenOptionsWindow();
     return true;
   }
@@ -144,18 +144,18 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::ToggleEditMode() {
-  Editor1->SetReadOnly(!Editor1->ReadOnly());
-  if (Editor1->ReadOnly()) {
-    BitBtn4->setText(QStringLiteral("EDIT(&E)"));
-    SetHint(BitBtn4, QStringLiteral("集計結果を編集できるようにします"));
+  result_view_->SetReadOnly(!result_view_->ReadOnly());
+  if (result_view_->ReadOnly()) {
+    edit_button_->setText(QStringLiteral("EDIT(&E)"));
+    SetHint(edit_button_, QStringLiteral("集計結果を編集できるようにします"));
   } else {
-    BitBtn4->setText(QStringLiteral("R.O(&O)"));
-    SetHint(BitBtn4, QStringLiteral("集計結果表示をRead Onlyにします"));
+    edit_button_->setText(QStringLiteral("R.O(&O)"));
+    SetHint(edit_button_, QStringLiteral("集計結果表示をRead Onlyにします"));
   }
 }
 
 void TForm1::SaveResult() {
-  if (Editor1->Lines().Count() == 0) return;
+  if (result_view_->Lines().Count() == 0) return;
   FileDialogRequest request;
   request.title = QStringLiteral("結果の保存");
   request.filters = {QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.TXT)"), QStringLiteral("ﾛｸﾞﾌｧｲﾙ(*.LOG)"),
@@ -168,7 +168,7 @@ void TForm1::SaveResult() {
   if (chosen.isEmpty()) return;
   save_dialog_file_ = chosen;
   try {
-    Editor1->Lines().SaveToFile(QFile::encodeName(chosen).toStdString(), ToCp932Lossy(chosen));
+    result_view_->Lines().SaveToFile(QFile::encodeName(chosen).toStdString(), ToCp932Lossy(chosen));
   } catch (const UnencodableLineError& failure) {
     prompts_.ShowError(this, QStringLiteral("%1 行目に Shift-JIS (CP932) で表せない文字があるため、"
                                             "ﾌｧｲﾙ %2 は作成しませんでした")
@@ -195,7 +195,7 @@ void TForm1::ShowAboutBox() {
 }
 
 void TForm1::Exit() {
-  FileDrop1->SetAccept(false);
+  file_drop_->SetAccept(false);
   close();
 }
 

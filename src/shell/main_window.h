@@ -119,7 +119,7 @@ class TForm1 : public QMainWindow {
   // How the period window is opened (tests answer it with a fake).
   void SetPeriodWindowOpener(std::shared_ptr<PeriodWindowOpener> opener) { period_opener_ = std::move(opener); }
 
-  TEditor* Editor() const { return Editor1; }
+  TEditor* Editor() const { return result_view_; }
   // The log processing window, created with the main window and kept for the
   // life of the process.
   TForm5* ProcessingWindow() const { return form5_; }
@@ -228,37 +228,70 @@ class TForm1 : public QMainWindow {
   // The run button's hint for the minimise flag (main_window_layout.cpp).
   void SetRunHint();
 
-  // --- Controls (their system names; tests find them by objectName) ---
-  QListWidget* CheckListBox1 = nullptr;
-  QLabel* Label3 = nullptr;
-  QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr,
-              *Button5 = nullptr, *Button6 = nullptr;
-  QPushButton *BitBtn7 = nullptr, *BitBtn5 = nullptr;
-  QGroupBox* RadioGroup1 = nullptr;
-  QButtonGroup* RadioGroup1Buttons = nullptr;
-  QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtn3 = nullptr, *BitBtn4 = nullptr,
-              *BitBtn6 = nullptr;
-  QLabel* Label2 = nullptr;
-  QLabel* Kikan = nullptr;
-  TEditor* Editor1 = nullptr;
-  QStatusBar* StatusBar1 = nullptr;
-  TFileDrop* FileDrop1 = nullptr;
+  // --- Controls, each with its system name (its objectName; tests find it by that) ---
+  QListWidget* file_list_ = nullptr;              // CheckListBox1
+  QLabel* file_count_label_ = nullptr;            // Label3
+  QPushButton* untick_button_ = nullptr;          // Button1
+  QPushButton* tick_all_button_ = nullptr;        // Button2
+  QPushButton* untick_all_button_ = nullptr;      // Button3
+  QPushButton* remove_button_ = nullptr;          // Button4
+  QPushButton* sort_button_ = nullptr;            // Button5
+  QPushButton* remove_all_button_ = nullptr;      // Button6
+  QPushButton* open_file_button_ = nullptr;       // BitBtn7
+  QPushButton* aircraft_button_ = nullptr;        // BitBtn5
+  QGroupBox* kind_group_ = nullptr;               // RadioGroup1
+  QButtonGroup* kind_buttons_ = nullptr;          // the radio buttons of RadioGroup1
+  QPushButton* run_button_ = nullptr;             // BitBtn1
+  QPushButton* save_button_ = nullptr;            // BitBtn2
+  QPushButton* close_button_ = nullptr;           // BitBtn3
+  QPushButton* edit_button_ = nullptr;            // BitBtn4
+  QPushButton* options_button_ = nullptr;         // BitBtn6
+  QLabel* period_caption_ = nullptr;              // Label2
+  QLabel* period_label_ = nullptr;                // Kikan
+  TEditor* result_view_ = nullptr;                // Editor1
+  QStatusBar* status_bar_ = nullptr;              // StatusBar1
+  TFileDrop* file_drop_ = nullptr;                // FileDrop1
   // The AirCraft 97 forum folder picker, created with the window and reused.
-  TForm2* Form2 = nullptr;
+  TForm2* folder_picker_ = nullptr;               // Form2
 
   // --- Menu items ---
-  QAction *AirCraft971 = nullptr, *F2 = nullptr, *S1 = nullptr, *Exit1 = nullptr;
-  QAction *Cancel1 = nullptr, *SelectAll1 = nullptr, *ClearAll1 = nullptr, *Delete1 = nullptr,
-          *Sort1 = nullptr, *DeleteAll1 = nullptr;
-  QAction *G1 = nullptr, *O1 = nullptr, *N10 = nullptr, *T2 = nullptr, *D1 = nullptr, *P1 = nullptr,
-          *N17 = nullptr, *I1 = nullptr;
-  QAction *SyukeModeC = nullptr, *SyukeModeS = nullptr;
-  QAction *OptD = nullptr, *OptM = nullptr, *OptH = nullptr, *OptW = nullptr;
-  QAction *KikanN = nullptr, *KikanD = nullptr, *KikanM = nullptr;
-  QAction *NiftyModeN1 = nullptr, *BrowseModeB1 = nullptr, *NiftyModeN2 = nullptr, *BrowseModeB2 = nullptr;
-  QAction *OptMini = nullptr, *OptRest = nullptr;
-  QAction *Help2 = nullptr, *K1 = nullptr, *ABOUT1 = nullptr;
-  QAction* Reader1 = nullptr;  // ログを読む (Ctrl+R)
+  QAction* add_from_aircraft_item_ = nullptr;     // AirCraft971
+  QAction* add_by_name_item_ = nullptr;           // F2
+  QAction* save_as_item_ = nullptr;               // S1
+  QAction* exit_item_ = nullptr;                  // Exit1
+  QAction* untick_item_ = nullptr;                // Cancel1
+  QAction* tick_all_item_ = nullptr;              // SelectAll1
+  QAction* untick_all_item_ = nullptr;            // ClearAll1
+  QAction* remove_item_ = nullptr;                // Delete1
+  QAction* sort_item_ = nullptr;                  // Sort1
+  QAction* remove_all_item_ = nullptr;            // DeleteAll1
+  QAction* run_stats_item_ = nullptr;             // G1
+  QAction* stats_options_item_ = nullptr;         // O1
+  QAction* run_titles_item_ = nullptr;            // N10
+  QAction* run_tree_item_ = nullptr;              // T2
+  QAction* run_digest_item_ = nullptr;            // D1
+  QAction* run_processing_item_ = nullptr;        // P1
+  QAction* known_ids_separator_ = nullptr;        // N17
+  QAction* run_known_ids_item_ = nullptr;         // I1
+  QAction* order_by_characters_item_ = nullptr;   // SyukeModeC
+  QAction* order_by_posts_item_ = nullptr;        // SyukeModeS
+  QAction* graph_days_item_ = nullptr;            // OptD
+  QAction* graph_months_item_ = nullptr;          // OptM
+  QAction* graph_hours_item_ = nullptr;           // OptH
+  QAction* graph_weekdays_item_ = nullptr;        // OptW
+  QAction* period_none_item_ = nullptr;           // KikanN
+  QAction* period_dates_item_ = nullptr;          // KikanD
+  QAction* period_numbers_item_ = nullptr;        // KikanM
+  QAction* titles_nifty_item_ = nullptr;          // NiftyModeN1
+  QAction* titles_browse_item_ = nullptr;         // BrowseModeB1
+  QAction* tree_nifty_item_ = nullptr;            // NiftyModeN2
+  QAction* tree_browse_item_ = nullptr;           // BrowseModeB2
+  QAction* minimize_item_ = nullptr;              // OptMini
+  QAction* restore_item_ = nullptr;               // OptRest
+  QAction* help_item_ = nullptr;                  // Help2
+  QAction* help_keyword_item_ = nullptr;          // K1
+  QAction* about_item_ = nullptr;                 // ABOUT1
+  QAction* reader_item_ = nullptr;                // Reader1 ログを読む (Ctrl+R)
 
   UserPrompts& prompts_;
   ReportOptions options_;

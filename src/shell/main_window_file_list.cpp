@@ -37,28 +37,28 @@ bool TForm1::AddLogFile(const QString& path) {
 }
 
 void TForm1::RestoreLogFile(const QString& path) {
-  CheckListBox1->addItem(NewEntry(path));
+  file_list_->addItem(NewEntry(path));
   ++folded_counts_[Folded(path)];
 }
 
 void TForm1::RemoveAt(int index) {
-  QListWidgetItem* entry = CheckListBox1->takeItem(index);
+  QListWidgetItem* entry = file_list_->takeItem(index);
   if (entry == nullptr) return;
   const QString key = Folded(entry->text());
   if (--folded_counts_[key] <= 0) folded_counts_.remove(key);
   delete entry;
 }
 
-void TForm1::UpdateFileCount() { Label3->setText(QString::asprintf("%3d Files", FileCount())); }
+void TForm1::UpdateFileCount() { file_count_label_->setText(QString::asprintf("%3d Files", FileCount())); }
 
-int TForm1::FileCount() const { return CheckListBox1->count(); }
+int TForm1::FileCount() const { return file_list_->count(); }
 
-QString TForm1::FileAt(int index) const { return CheckListBox1->item(index)->text(); }
+QString TForm1::FileAt(int index) const { return file_list_->item(index)->text(); }
 
-bool TForm1::TickedAt(int index) const { return CheckListBox1->item(index)->checkState() == Qt::Checked; }
+bool TForm1::TickedAt(int index) const { return file_list_->item(index)->checkState() == Qt::Checked; }
 
 void TForm1::SetTicked(int index, bool ticked) {
-  CheckListBox1->item(index)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+  file_list_->item(index)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
 }
 
 QStringList TForm1::Files() const {
@@ -69,8 +69,8 @@ QStringList TForm1::Files() const {
 
 int TForm1::SelectedIndex() const {
   int first = -1;
-  for (QListWidgetItem* entry : CheckListBox1->selectedItems()) {
-    const int row = CheckListBox1->row(entry);
+  for (QListWidgetItem* entry : file_list_->selectedItems()) {
+    const int row = file_list_->row(entry);
     if (first < 0 || row < first) first = row;
   }
   return first;
@@ -112,17 +112,17 @@ void TForm1::SortFiles() {
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   std::stable_sort(entries.begin(), entries.end(),
                    [&collator](const Entry& a, const Entry& b) { return collator.compare(a.path, b.path) < 0; });
-  CheckListBox1->clear();
+  file_list_->clear();
   for (const Entry& entry : entries) {
     QListWidgetItem* item = NewEntry(entry.path);
     item->setCheckState(entry.ticked ? Qt::Checked : Qt::Unchecked);
-    CheckListBox1->addItem(item);
-    if (selected >= 0 && entry.path == selected_path && CheckListBox1->selectedItems().isEmpty())
+    file_list_->addItem(item);
+    if (selected >= 0 && entry.path == selected_path && file_list_->selectedItems().isEmpty())
       item->setSelected(true);
   }
   // The list takes dropped files again after the rebuild.
-  FileDrop1->SetControl(CheckListBox1);
-  FileDrop1->SetAccept(true);
+  file_drop_->SetControl(file_list_);
+  file_drop_->SetAccept(true);
   UpdateFileCount();
 }
 
@@ -159,7 +159,7 @@ void TForm1::AddDroppedFiles(TFileDrop*, int, const QStringList& files, int, int
 }
 
 void TForm1::AddFromAirCraftFolder() {
-  const ForumFolderPick pick = Form2->ShowModalFor(this, aircraft_folder_);
+  const ForumFolderPick pick = folder_picker_->ShowModalFor(this, aircraft_folder_);
   if (!pick.folder.isEmpty()) {
     aircraft_folder_ = pick.folder;
     if (!pick.file.isEmpty()) AddLogFile(pick.file);

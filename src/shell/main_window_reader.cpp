@@ -32,7 +32,7 @@ void TForm1::OpenReader() {
     auto reload = [this] {
       if (reader_ && reader_->isVisible()) reader_->SetLogs(TickedLogs(MakeRunContext()), options_.delimiter_switch);
     };
-    QAbstractItemModel* list = CheckListBox1->model();
+    QAbstractItemModel* list = file_list_->model();
     connect(list, &QAbstractItemModel::dataChanged, reader_, reload);
     connect(list, &QAbstractItemModel::rowsInserted, reader_, reload);
     connect(list, &QAbstractItemModel::rowsRemoved, reader_, reload);
@@ -47,7 +47,7 @@ void TForm1::OpenReader() {
 }
 
 bool TForm1::OpenReaderAtLine(int line) {
-  const QTextDocument* document = Editor1->document();
+  const QTextDocument* document = result_view_->document();
   const std::optional<ReportLineTarget> target =
       ReportLineTargetAt([document](int at) { return document->findBlockByNumber(at).text(); }, line);
   if (!target) return false;

@@ -113,10 +113,10 @@ class LogOutSink : public ReportSink {
 
 }  // namespace
 
-int TForm1::Kind() const { return RadioGroup1Buttons->checkedId(); }
+int TForm1::Kind() const { return kind_buttons_->checkedId(); }
 
 void TForm1::SetKind(int kind) {
-  if (QAbstractButton* radio = RadioGroup1Buttons->button(kind)) radio->setChecked(true);
+  if (QAbstractButton* radio = kind_buttons_->button(kind)) radio->setChecked(true);
 }
 
 RunContext TForm1::MakeRunContext() const {
@@ -138,8 +138,8 @@ RunContext TForm1::MakeRunContext() const {
 }
 
 void TForm1::SetStatusText(const QString& text) {
-  StatusBar1->showMessage(text);
-  StatusBar1->repaint();
+  status_bar_->showMessage(text);
+  status_bar_->repaint();
 }
 
 void TForm1::RunPostStatistics() {
@@ -226,8 +226,8 @@ void TForm1::RunReport(const std::function<void(ReportSink&)>& body) {
   running_ = true;
   // The busy state: minimised with its title, or the hourglass.
   EnterBusyState(BusyTitle());
-  Editor1->Lines().Clear();
-  Editor1->RepaintNow();
+  result_view_->Lines().Clear();
+  result_view_->RepaintNow();
 
   QString error;
   try {
@@ -240,7 +240,7 @@ void TForm1::RunReport(const std::function<void(ReportSink&)>& body) {
   } catch (const std::exception& failure) {
     error = QString::fromUtf8(failure.what());
   }
-  Editor1->RepaintNow();
+  result_view_->RepaintNow();
 
   // Leaving the busy state, after an error too.
   LeaveBusyState();
@@ -289,8 +289,8 @@ void TForm1::ProcessLogsWith() {
   ViewSink view(*this);
   LogOutSink sink(view, [this] {
     EnterBusyState(QStringLiteral("Fenrik ログを加工出力中..."));
-    Editor1->Lines().Clear();
-    Editor1->RepaintNow();
+    result_view_->Lines().Clear();
+    result_view_->RepaintNow();
   });
   QString check;
   QString error;
@@ -309,7 +309,7 @@ void TForm1::ProcessLogsWith() {
   }
   view.ShowPendingStatus();
   if (sink.started()) {
-    Editor1->RepaintNow();
+    result_view_->RepaintNow();
     LeaveBusyState();
   }
   running_ = false;

@@ -73,7 +73,7 @@ void TForm1::ApplyCommandLine(const QStringList& arguments) {
   std::vector<std::string> encoded;
   for (const QString& argument : arguments) encoded.push_back(QFile::encodeName(argument).toStdString());
   const ProgramArguments parsed = ParseProgramArguments(encoded, CommandLineContext());
-  if (parsed.fixed_pitch_list) CheckListBox1->setFont(FixedListFont());
+  if (parsed.fixed_pitch_list) file_list_->setFont(FixedListFont());
   if (parsed.delimiter_switch) options_.delimiter_switch = true;
   if (parsed.known_id_file) {
     known_ids_.path = *parsed.known_id_file;
@@ -153,10 +153,10 @@ void TForm1::SaveSettings() {
   }
 }
 
-void TForm1::SetKikanText(const std::string& cp932) { Kikan->setText(FromCp932(cp932)); }
+void TForm1::SetKikanText(const std::string& cp932) { period_label_->setText(FromCp932(cp932)); }
 
 void TForm1::TickKikan(int mode) {
-  QAction* item = mode == 0 ? KikanN : mode == 1 ? KikanD : mode == 2 ? KikanM : nullptr;
+  QAction* item = mode == 0 ? period_none_item_ : mode == 1 ? period_dates_item_ : mode == 2 ? period_numbers_item_ : nullptr;
   if (item == nullptr) return;
   item->setChecked(true);
   kikan_ticked_ = item;
@@ -223,16 +223,16 @@ void TForm1::OpenOptionsWindow() {
 void TForm1::SetMinimizeOptions(bool minimize, bool restore) {
   minimize_while_running_ = minimize;
   restore_when_done_ = minimize && restore;
-  OptMini->setChecked(minimize_while_running_);
-  OptRest->setChecked(restore_when_done_);
+  minimize_item_->setChecked(minimize_while_running_);
+  restore_item_->setChecked(restore_when_done_);
   SetRunHint();
 }
 
 void TForm1::ToggleMinimizeWhileRunning() {
   // The menu has flipped the tick already.
-  minimize_while_running_ = OptMini->isChecked();
+  minimize_while_running_ = minimize_item_->isChecked();
   if (!minimize_while_running_) {
-    OptRest->setChecked(false);
+    restore_item_->setChecked(false);
     restore_when_done_ = false;
   }
   SetRunHint();
@@ -240,8 +240,8 @@ void TForm1::ToggleMinimizeWhileRunning() {
 
 void TForm1::ToggleRestoreWhenDone() {
   // The tick flips only while minimising is on; the menu has flipped it already.
-  if (!OptMini->isChecked()) OptRest->setChecked(!OptRest->isChecked());
-  restore_when_done_ = OptRest->isChecked();
+  if (!minimize_item_->isChecked()) restore_item_->setChecked(!restore_item_->isChecked());
+  restore_when_done_ = restore_item_->isChecked();
 }
 
 }  // namespace fenrik

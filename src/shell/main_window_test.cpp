@@ -256,7 +256,7 @@ class MainWindowTest : public QObject {
         sink.SetStatus(Cp932(last));
       });
       QCOMPARE(form.statusBar()->currentMessage(), last);
-      QCOMPARE(form.Editor1->Lines().Count(), 303);
+      QCOMPARE(form.Editor()->Lines().Count(), 303);
     }
   }
 
