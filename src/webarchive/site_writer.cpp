@@ -22,6 +22,8 @@ namespace {
 
 // A name usable in an address: letters, digits, '_' and '-' stay, every
 // other byte becomes "~xx".
+constexpr size_t kMaxRoomFolderName = 96;
+
 std::string AddressPart(std::string_view text) {
   std::string part;
   for (char c : text) {
@@ -117,6 +119,10 @@ class SiteWriter {
       const ArchiveRoom& room = archive_.rooms()[r];
       std::string name = room.unknown ? "log" + std::to_string(room.unknown_file)
                                       : AddressPart(room.forum) + "-" + AddressPart(room.number_text);
+      // A folder name stays far below the file systems' 255-byte limit even
+      // for a forum name or room number the log made absurdly long; the
+      // suffix below keeps cut names apart.
+      if (name.size() > kMaxRoomFolderName) name.resize(kMaxRoomFolderName);
       std::string unique = name;
       for (int k = 2; !taken.insert(unique).second; ++k) unique = name + "-" + std::to_string(k);
       room_folders_.push_back("r/" + unique);

@@ -7,7 +7,8 @@
 // relative addresses only, so the site works from the file system and
 // behind any web server.
 //
-// Addresses: room folder r/FORUM-ROOM/; a message stands on the page of its
+// Addresses: room folder r/FORUM-ROOM/ (cut to 96 bytes, a suffix -2, -3 ...
+// keeping equal names apart); a message stands on the page of its
 // thread, named after the thread's first message, t<number>.html
 // (t<number>_2.html when that message is the second of its number in the
 // room), and in a thread of more than thread_messages_per_page messages on

@@ -119,6 +119,27 @@ TEST_F(HtmlSiteWriterTest, MessagesStandOnTheirThreadsPage) {
 }
 
 // Threads 1 <- 2; 3; 4; 5 <- 6 <- 7; 8.
+// Forum names far longer than a file name may be: the two rooms' folders are
+// cut to the same prefix and kept apart by a suffix, and every link still
+// finds its page.
+TEST_F(HtmlSiteWriterTest, RoomsWithOverlongForumNamesGetShortDistinctFolders) {
+  const std::string long_name(300, 'F');
+  Write(ForumHeader(long_name + "X", 3, "room", "99/12/20") + Message(1, "AAA00001", "alpha", "one", "99/12/20 10:00") +
+        "body one\r\n" + ForumHeader(long_name + "Y", 3, "room", "99/12/20") +
+        Message(1, "BBB00002", "beta", "two", "99/12/20 11:00") + "body two\r\n");
+  const std::string index = Read(folder_ / "index.html");
+  std::vector<fs::path> rooms;
+  for (const auto& entry : fs::directory_iterator(folder_ / "r")) rooms.push_back(entry.path());
+  ASSERT_EQ(rooms.size(), 2u);
+  for (const fs::path& room : rooms) {
+    const std::string name = room.filename().string();
+    EXPECT_LE(name.size(), 100u) << name;
+    EXPECT_NE(index.find("href=\"r/" + name + "/index.html\""), std::string::npos) << name;
+    EXPECT_TRUE(fs::exists(room / "t1.html")) << name;
+    EXPECT_EQ(BrokenLinks(room), std::vector<std::string>{}) << name;
+  }
+}
+
 std::string MixedThreads() {
   return ForumHeader("FTEST", 4, "room", "99/12/20") +
          Message(1, "AAA00001", "alpha", "one", "99/12/20 10:00") + "1\r\n" +
