@@ -77,7 +77,8 @@ size_t SafeCut(std::string_view text, size_t from, size_t reach) {
 // Reads the messages of one part of a log with the message list's parser,
 // noting for each its room, its capture date and its byte range. The part is
 // scanned in pieces, so that the lines of a piece stay in the cache.
-void ReadChunk(std::string_view text, const Chunk& chunk, bool delimiter_switch, bool count_chars, ChunkResult& out) {
+void ReadChunk(std::string_view text, const Chunk& chunk, bool delimiter_switch, bool count_chars, ChunkResult& out,
+               LineScanner* scanner) {
   const std::string_view part = text.substr(chunk.begin, chunk.end - chunk.begin);
   uint32_t room = kInheritedRoom;
   size_t line_index = 0;
@@ -135,10 +136,11 @@ void ReadChunk(std::string_view text, const Chunk& chunk, bool delimiter_switch,
   // The line scan counts the characters as it goes; it is faster than
   // finding the line ends alone, so it serves a reading without counts too,
   // whose events then carry none.
-  LineScanner scanner;
+  LineScanner own_scanner;
+  LineScanner& scan = scanner != nullptr ? *scanner : own_scanner;
   ForEachTextPiece(part, [&](std::string_view piece) {
     const size_t base = static_cast<size_t>(piece.data() - part.data());
-    ForEachCountedLineEvent(piece, scanner.Scan(piece), [&](const LineEvent& line) {
+    ForEachCountedLineEvent(piece, scan.Scan(piece), [&](const LineEvent& line) {
       if (count_chars) {
         on_line(line, base + line.begin);
       } else {
@@ -249,7 +251,7 @@ class ArchiveBuilder {
   // Reads a part of a log left on disk into a reused buffer, and its
   // messages with offsets of the whole log.
   void ReadPartOnDisk(const ArchiveFile& file, const Chunk& part, ChunkResult& out) {
-    std::unique_ptr<std::string> buffer;
+    std::unique_ptr<PartBuffer> buffer;
     {
       std::lock_guard<std::mutex> lock(buffers_mutex_);
       if (!buffers_.empty()) {
@@ -257,13 +259,13 @@ class ArchiveBuilder {
         buffers_.pop_back();
       }
     }
-    if (!buffer) buffer = std::make_unique<std::string>();
+    if (!buffer) buffer = std::make_unique<PartBuffer>();
     const size_t size = part.end - part.begin;
-    if (!ReadLogBytes(file.on_disk.get(), part.begin, size, *buffer)) {
+    if (!ReadLogBytes(file.on_disk.get(), part.begin, size, buffer->bytes)) {
       out.error = CannotOpenMessage(file.name.text);
     } else {
-      ReadChunk(std::string_view(buffer->data(), size), Chunk{part.file, 0, size}, options_.delimiter_switch,
-                options_.char_counts, out);
+      ReadChunk(std::string_view(buffer->bytes.data(), size), Chunk{part.file, 0, size}, options_.delimiter_switch,
+                options_.char_counts, out, &buffer->scanner);
       for (ArchiveMessage& message : out.messages) {
         message.source.begin += part.begin;
         message.source.body_begin += part.begin;
@@ -536,8 +538,13 @@ class ArchiveBuilder {
   std::vector<std::optional<DateTime>> name_date_;  // the capture date the room's name is from
   std::vector<uint32_t> file_room_;                  // the room each log's last chunk ended in
   std::vector<std::optional<DateTime>> file_captured_;
+  // What reads a part of a log on disk, kept from part to part.
+  struct PartBuffer {
+    std::string bytes;
+    LineScanner scanner;
+  };
   std::mutex buffers_mutex_;
-  std::vector<std::unique_ptr<std::string>> buffers_;  // for parts of logs on disk
+  std::vector<std::unique_ptr<PartBuffer>> buffers_;
 };
 
 std::string_view Archive::Text(const Capture& capture) const {

@@ -39,10 +39,13 @@ bool CaptureBytes::Load(std::span<const Capture* const> captures) {
     range.at = total;
     total += range.end - range.begin;
   }
-  if (buffer_.size() < total) buffer_.resize(total);
+  if (capacity_ < total) {
+    capacity_ = std::max(total, capacity_ * 2);
+    buffer_.reset(new char[capacity_]);
+  }
   for (const Range& range : ranges_) {
     if (!ReadLogBytes(archive_.files()[range.file].on_disk.get(), range.begin, range.end - range.begin,
-                      buffer_.data() + range.at)) {
+                      buffer_.get() + range.at)) {
       failed_file_ = range.file;
       return false;
     }
@@ -56,7 +59,7 @@ std::string_view CaptureBytes::Text(const Capture& capture) const {
     return std::tie(c.file, c.begin) < std::tie(r.file, r.begin);
   });
   const Range& range = *(after - 1);  // a loaded capture lies in the last range that starts at or before it
-  return std::string_view(buffer_).substr(range.at + (capture.begin - range.begin), capture.end - capture.begin);
+  return std::string_view(buffer_.get() + range.at + (capture.begin - range.begin), capture.end - capture.begin);
 }
 
 }  // namespace fenrik

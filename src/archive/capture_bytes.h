@@ -3,6 +3,7 @@
 // or left them on disk: those of a batch of captures are read again in few
 // reads (neighbouring captures in one), into a buffer of the batch's own.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,7 +44,8 @@ class CaptureBytes {
   };
   const Archive& archive_;
   std::vector<Range> ranges_;  // by file and place
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;  // not cleared before it is read into
+  size_t capacity_ = 0;
   uint32_t failed_file_ = 0;
 };
 
