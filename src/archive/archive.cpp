@@ -1,6 +1,7 @@
 #include "archive/archive.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -654,14 +655,22 @@ Archive OpenArchive(const std::vector<FileName>& files, const ArchiveOptions& op
   archive.files_.resize(files.size());
   if (!options.hold_bytes && options.only_holding.empty()) {
     // Regular files stay on disk, read part by part; others are read whole.
+    // The logs on disk stay open as long as the archive: at most half the
+    // descriptors the process may have, and the logs beyond are read whole.
+    size_t may_stay_open = 512;
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+      may_stay_open = static_cast<size_t>(limit.rlim_cur / 2);
+    size_t open_logs = 0;
     for (size_t i = 0; i < files.size(); ++i) {
       ArchiveFile& file = archive.files_[i];
       file.name = files[i];
-      OpenFd fd(::open(files[i].path.c_str(), O_RDONLY | O_CLOEXEC));
+      OpenFd fd(open_logs < may_stay_open ? ::open(files[i].path.c_str(), O_RDONLY | O_CLOEXEC) : -1);
       struct stat st;
       if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
         file.on_disk = std::move(fd);
         file.size = static_cast<size_t>(st.st_size);
+        ++open_logs;
       } else if (!LogFile::TryRead(files[i].path, file.read)) {
         file.error = CannotOpenMessage(files[i].text);
         file.opened = false;

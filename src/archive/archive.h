@@ -126,7 +126,8 @@ struct ArchiveOptions {
   // with case kept can find; the rooms are those of the whole archive.
   std::string only_holding{};
   // Hold the logs' bytes. Without, each regular file is read in parts into
-  // reused buffers and left open on disk (ArchiveFile::on_disk); the
+  // reused buffers and left open on disk (ArchiveFile::on_disk; as many as
+  // half the descriptors the process may open, the further ones held); the
   // captures' bytes are then read again through CaptureBytes, and Text,
   // Body and the other views of the bytes below must not be used. Not with
   // `only_holding`.

@@ -3,6 +3,7 @@
 #include "archive/capture_bytes.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -123,6 +124,34 @@ TEST_F(CaptureBytesTest, BatchesReadTheBytesTheArchiveHolds) {
   const Capture* first = &held.messages()[0].source;
   ASSERT_TRUE(from_held.Load({&first, 1}));
   EXPECT_EQ(from_held.Text(*first), held.Text(*first));
+}
+
+// With few descriptors left to the process, the logs beyond half of them
+// are held; the archive and the bytes are the same.
+TEST_F(CaptureBytesTest, LogsBeyondTheDescriptorsAreHeld) {
+  std::vector<FileName> files;
+  for (int k = 0; k < 40; ++k) files.push_back(files_[k % 3]);
+  const Archive held = Open(files, 2, true);
+  struct rlimit before;
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  struct rlimit few = before;
+  few.rlim_cur = 40;  // 20 logs stay open
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+  const Archive on_disk = Open(files, 2, false);
+  ::setrlimit(RLIMIT_NOFILE, &before);
+  size_t open = 0;
+  for (const ArchiveFile& file : on_disk.files()) {
+    EXPECT_TRUE(file.error.empty()) << file.error;
+    open += file.on_disk.get() >= 0;
+  }
+  EXPECT_EQ(open, 20u);
+  ASSERT_EQ(on_disk.messages().size(), held.messages().size());
+  CaptureBytes bytes(on_disk);
+  std::vector<const Capture*> captures;
+  for (const ArchiveMessage& m : on_disk.messages()) captures.push_back(&m.source);
+  ASSERT_TRUE(bytes.Load(captures));
+  for (size_t k = 0; k < held.messages().size(); k += 7)
+    ASSERT_EQ(bytes.Text(on_disk.messages()[k].source), held.Text(held.messages()[k].source)) << k;
 }
 
 TEST_F(CaptureBytesTest, ALogShortenedSinceOpeningFailsItsLoad) {
