@@ -176,6 +176,7 @@ int RunExport(const Args& args) {
             }
           }
           chunk.replaced += reader.replaced();
+          if (!takes_records) chunk.log.reset();  // the records' views into the bytes are done with
         },
         [&](size_t i) {
           Chunk chunk = std::move(chunks[i]);
