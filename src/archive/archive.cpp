@@ -1,12 +1,15 @@
 #include "archive/archive.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
@@ -15,6 +18,7 @@
 #include "archive/capture_selection.h"
 #include "archive/chunk_reading.h"
 #include "archive/forum_header_fields.h"
+#include "archive/log_parts.h"
 #include "logmodel/fenrik_error.h"
 #include "logmodel/forum_log_line.h"
 #include "logmodel/line_events.h"
@@ -74,7 +78,8 @@ size_t SafeCut(std::string_view text, size_t from, size_t reach) {
 // Reads the messages of one part of a log with the message list's parser,
 // noting for each its room, its capture date and its byte range. The part is
 // scanned in pieces, so that the lines of a piece stay in the cache.
-void ReadChunk(std::string_view text, const Chunk& chunk, bool delimiter_switch, bool count_chars, ChunkResult& out) {
+void ReadChunk(std::string_view text, const Chunk& chunk, bool delimiter_switch, bool count_chars, ChunkResult& out,
+               LineScanner* scanner) {
   const std::string_view part = text.substr(chunk.begin, chunk.end - chunk.begin);
   uint32_t room = kInheritedRoom;
   size_t line_index = 0;
@@ -132,10 +137,11 @@ void ReadChunk(std::string_view text, const Chunk& chunk, bool delimiter_switch,
   // The line scan counts the characters as it goes; it is faster than
   // finding the line ends alone, so it serves a reading without counts too,
   // whose events then carry none.
-  LineScanner scanner;
+  LineScanner own_scanner;
+  LineScanner& scan = scanner != nullptr ? *scanner : own_scanner;
   ForEachTextPiece(part, [&](std::string_view piece) {
     const size_t base = static_cast<size_t>(piece.data() - part.data());
-    ForEachCountedLineEvent(piece, scanner.Scan(piece), [&](const LineEvent& line) {
+    ForEachCountedLineEvent(piece, scan.Scan(piece), [&](const LineEvent& line) {
       if (count_chars) {
         on_line(line, base + line.begin);
       } else {
@@ -185,8 +191,21 @@ class ArchiveBuilder {
     const int jobs = std::max(options_.jobs, 1);
     const size_t target = std::max<size_t>(size_t{2} << 20, total / (static_cast<size_t>(jobs) * 4));
     std::vector<Chunk> chunks;
+    std::string window;
     for (uint32_t f = 0; f < a_.files_.size(); ++f) {
-      const std::string_view text = a_.files_[f].bytes();
+      ArchiveFile& file = a_.files_[f];
+      if (file.on_disk.get() >= 0) {
+        // Parts of about 512 kB: they stay in the cache while they are read,
+        // and the buffers of two threads take little memory.
+        std::vector<LogPart> parts;
+        if (!PlanLogParts(f, file.on_disk.get(), file.size, size_t{512} << 10, window, parts)) {
+          file.error = CannotOpenMessage(file.name.text);
+          continue;
+        }
+        for (const LogPart& part : parts) chunks.push_back(Chunk{part.file, part.begin, part.end});
+        continue;
+      }
+      const std::string_view text = file.bytes();
       size_t begin = 0;
       while (begin < text.size()) {
         size_t end = text.size();
@@ -206,7 +225,12 @@ class ArchiveBuilder {
     RunOrderedJobs(
         chunks.size(), jobs,
         [&](size_t i) {
-          const std::string_view text = a_.files_[chunks[i].file].bytes();
+          const ArchiveFile& file = a_.files_[chunks[i].file];
+          if (file.on_disk.get() >= 0) {
+            ReadPartOnDisk(file, chunks[i], results[i]);
+            return;
+          }
+          const std::string_view text = file.bytes();
           if (!selection) {
             ReadChunk(text, chunks[i], options_.delimiter_switch, options_.char_counts, results[i]);
             return;
@@ -223,6 +247,44 @@ class ArchiveBuilder {
           gathered_.push_back(std::move(results[i].messages));
         });
     if (selection) AddRelatedCaptures(chunks, *selection);
+  }
+
+  // Reads a part of a log left on disk into a reused buffer, and its
+  // messages with offsets of the whole log.
+  void ReadPartOnDisk(const ArchiveFile& file, const Chunk& part, ChunkResult& out) {
+    std::unique_ptr<PartBuffer> buffer;
+    {
+      std::lock_guard<std::mutex> lock(buffers_mutex_);
+      if (!buffers_.empty()) {
+        buffer = std::move(buffers_.back());
+        buffers_.pop_back();
+      }
+    }
+    if (!buffer) buffer = std::make_unique<PartBuffer>();
+    const size_t size = part.end - part.begin;
+    if (!ReadLogBytes(file.on_disk.get(), part.begin, size, buffer->bytes)) {
+      out.error = CannotOpenMessage(file.name.text);
+    } else {
+      ReadChunk(std::string_view(buffer->bytes.data(), size), Chunk{part.file, 0, size}, options_.delimiter_switch,
+                options_.char_counts, out, &buffer->scanner);
+      for (ArchiveMessage& message : out.messages) {
+        message.source.begin += part.begin;
+        message.source.body_begin += part.begin;
+        message.source.end += part.begin;
+      }
+    }
+    std::lock_guard<std::mutex> lock(buffers_mutex_);
+    buffers_.push_back(std::move(buffer));
+  }
+
+  // The body of a capture, read again into `buffer` when its log is on disk
+  // (empty when it cannot be).
+  std::string_view BodyOf(const Capture& capture, std::string& buffer) const {
+    const ArchiveFile& file = a_.files_[capture.file];
+    if (file.on_disk.get() < 0) return a_.Body(capture);
+    const size_t size = capture.end - capture.body_begin;
+    if (!ReadLogBytes(file.on_disk.get(), capture.body_begin, size, buffer)) return {};
+    return std::string_view(buffer.data(), size);
   }
 
   // The other captures of the messages a selection kept, from the parts
@@ -380,6 +442,7 @@ class ArchiveBuilder {
     std::vector<size_t> left(gathered_.size());
     for (size_t c = 0; c < gathered_.size(); ++c) left[c] = gathered_[c].size();
     size_t done = 0;  // keys before this one are taken
+    std::string winner_body, other_body, variant_body;  // bodies of logs on disk
     for (size_t read = 0; read < keys.size();) {
       for (; done < read; ++done)
         if (--left[keys[done].chunk] == 0) gathered_[keys[done].chunk] = ArchiveMessageList();
@@ -389,13 +452,13 @@ class ArchiveBuilder {
       winner.capture_count = static_cast<uint32_t>(last - read + 1);
       winner.variants_begin = static_cast<uint32_t>(a_.variants_.size());
       if (last > read) {
-        const std::string_view body = WithoutTrailingNoise(a_.Body(winner.source));
+        const std::string_view body = WithoutTrailingNoise(BodyOf(winner.source, winner_body));
         for (size_t k = read; k < last; ++k) {
-          const std::string_view other = WithoutTrailingNoise(a_.Body(at(keys[k]).source));
+          const std::string_view other = WithoutTrailingNoise(BodyOf(at(keys[k]).source, other_body));
           if (other == body) continue;
           bool known = false;
           for (size_t v = winner.variants_begin; v < a_.variants_.size() && !known; ++v)
-            known = WithoutTrailingNoise(a_.Body(a_.variants_[v])) == other;
+            known = WithoutTrailingNoise(BodyOf(a_.variants_[v], variant_body)) == other;
           if (!known) a_.variants_.push_back(at(keys[k]).source);
         }
       }
@@ -476,20 +539,28 @@ class ArchiveBuilder {
   std::vector<std::optional<DateTime>> name_date_;  // the capture date the room's name is from
   std::vector<uint32_t> file_room_;                  // the room each log's last chunk ended in
   std::vector<std::optional<DateTime>> file_captured_;
+  // What reads a part of a log on disk, kept from part to part.
+  struct PartBuffer {
+    std::string bytes;
+    LineScanner scanner;
+  };
+  std::mutex buffers_mutex_;
+  std::vector<std::unique_ptr<PartBuffer>> buffers_;
 };
 
 std::string_view Archive::Text(const Capture& capture) const {
   return files_[capture.file].bytes().substr(capture.begin, capture.end - capture.begin);
 }
 
-std::string_view Archive::HeaderLine(const Capture& capture) const {
-  return LineAt(Text(capture), 0).first;
+std::string_view HeaderLineOf(std::string_view capture_text) { return LineAt(capture_text, 0).first; }
+
+std::string_view DateLineOf(std::string_view capture_text) {
+  return LineAt(capture_text, LineAt(capture_text, 0).second).first;
 }
 
-std::string_view Archive::DateLine(const Capture& capture) const {
-  const std::string_view text = Text(capture);
-  return LineAt(text, LineAt(text, 0).second).first;
-}
+std::string_view Archive::HeaderLine(const Capture& capture) const { return HeaderLineOf(Text(capture)); }
+
+std::string_view Archive::DateLine(const Capture& capture) const { return DateLineOf(Text(capture)); }
 
 std::string_view Archive::Body(const Capture& capture) const {
   return files_[capture.file].bytes().substr(capture.body_begin, capture.end - capture.body_begin);
@@ -566,9 +637,48 @@ bool ReadIntoSlice(const std::string& path, char* slice, size_t capacity, size_t
 
 }  // namespace
 
+OpenFd& OpenFd::operator=(OpenFd&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+OpenFd::~OpenFd() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
 Archive OpenArchive(const std::vector<FileName>& files, const ArchiveOptions& options) {
   Archive archive;
   archive.files_.resize(files.size());
+  if (!options.hold_bytes && options.only_holding.empty()) {
+    // Regular files stay on disk, read part by part; others are read whole.
+    // The logs on disk stay open as long as the archive: at most half the
+    // descriptors the process may have, and the logs beyond are read whole.
+    size_t may_stay_open = 512;
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+      may_stay_open = static_cast<size_t>(limit.rlim_cur / 2);
+    size_t open_logs = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+      ArchiveFile& file = archive.files_[i];
+      file.name = files[i];
+      OpenFd fd(open_logs < may_stay_open ? ::open(files[i].path.c_str(), O_RDONLY | O_CLOEXEC) : -1);
+      struct stat st;
+      if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
+        file.on_disk = std::move(fd);
+        file.size = static_cast<size_t>(st.st_size);
+        ++open_logs;
+      } else if (!LogFile::TryRead(files[i].path, file.read)) {
+        file.error = CannotOpenMessage(files[i].text);
+        file.opened = false;
+      }
+    }
+    ArchiveBuilder(archive, options).Build();
+    return archive;
+  }
   // Regular files go into one block, each in a slice one byte longer than
   // its size, so that a file that grows meanwhile is noticed.
   std::vector<size_t> slice_at(files.size(), SIZE_MAX), slice_size(files.size(), 0);

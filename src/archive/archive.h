@@ -21,9 +21,26 @@ namespace fenrik {
 inline constexpr uint32_t kNoMessage = UINT32_MAX;
 inline constexpr int32_t kUnknownRoomNumber = -1;
 
+// An open file descriptor, closed with its owner.
+class OpenFd {
+ public:
+  OpenFd() = default;
+  explicit OpenFd(int fd) : fd_(fd) {}
+  OpenFd(OpenFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  OpenFd& operator=(OpenFd&& other) noexcept;
+  OpenFd(const OpenFd&) = delete;
+  OpenFd& operator=(const OpenFd&) = delete;
+  ~OpenFd();
+  int get() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
 // One log of the archive.
 struct ArchiveFile {
   FileName name;
+  // The log's bytes; empty for a log left on disk (`on_disk`).
   std::string_view bytes() const {
     if (!in_block.empty()) return in_block;
     return read.size() > 0 ? read.bytes() : std::string_view(given);
@@ -36,6 +53,11 @@ struct ArchiveFile {
   std::string_view in_block;  // the log as read into the archive's block of all logs,
   LogFile read;               // or read on its own (a file that grew while it was read, a pipe),
   std::string given;          // or as given in memory
+  // A regular file of an archive opened without holding the logs' bytes:
+  // the log stays open to read its captures again (CaptureBytes), and
+  // bytes() is empty.
+  OpenFd on_disk;
+  size_t size = 0;  // the bytes read of a log on disk
 };
 
 // Where one capture of a message stands in a log. The range runs from the
@@ -103,6 +125,13 @@ struct ArchiveOptions {
   // (and every other capture of such a message), all that a search for them
   // with case kept can find; the rooms are those of the whole archive.
   std::string only_holding{};
+  // Hold the logs' bytes. Without, each regular file is read in parts into
+  // reused buffers and left open on disk (ArchiveFile::on_disk; as many as
+  // half the descriptors the process may open, the further ones held); the
+  // captures' bytes are then read again through CaptureBytes, and Text,
+  // Body and the other views of the bytes below must not be used. Not with
+  // `only_holding`.
+  bool hold_bytes = true;
 };
 
 class Archive {
@@ -119,7 +148,8 @@ class Archive {
     return std::span<const Capture>(variants_).subspan(message.variants_begin, message.variant_count);
   }
 
-  // The lines of a capture as they were captured.
+  // The lines of a capture as they were captured (an archive that holds
+  // the logs' bytes).
   std::string_view Text(const Capture& capture) const;
   std::string_view HeaderLine(const Capture& capture) const;
   std::string_view DateLine(const Capture& capture) const;
@@ -157,6 +187,10 @@ class Archive {
 // The whole title of a message's header line, trailing blanks removed (the
 // record's cut title when the line is no header line).
 std::string_view TitleOfHeader(std::string_view header_line, const MessageRecord& record);
+
+// The header line and the date line of a capture's text, without line ends.
+std::string_view HeaderLineOf(std::string_view capture_text);
+std::string_view DateLineOf(std::string_view capture_text);
 
 // Reads the logs (on up to options.jobs threads) and merges their messages.
 // A log that cannot be read keeps its error in files() and the rest opens.

@@ -10,6 +10,7 @@
 
 #include "archive/archive.h"
 #include "logmodel/date_time.h"
+#include "logmodel/line_scan.h"
 
 namespace fenrik {
 
@@ -37,7 +38,9 @@ struct ChunkResult {
 size_t SafeCut(std::string_view text, size_t from, size_t reach);
 
 // Reads the messages of chunk.begin..chunk.end of `text` (file chunk.file)
-// into `out`; offsets are those of `text`.
-void ReadChunk(std::string_view text, const Chunk& chunk, bool delimiter_switch, bool count_chars, ChunkResult& out);
+// into `out`; offsets are those of `text`. A `scanner` kept from part to
+// part saves growing its lines anew.
+void ReadChunk(std::string_view text, const Chunk& chunk, bool delimiter_switch, bool count_chars, ChunkResult& out,
+               LineScanner* scanner = nullptr);
 
 }  // namespace fenrik

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "archive/chunk_reading.h"
+#include "archive/log_parts.h"
 #include "archive/pattern_matcher.h"
 #include "logmodel/ordered_jobs.h"
 
@@ -35,27 +36,14 @@ uint64_t Mix(uint64_t h, uint64_t v) {
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
 // Reads bytes [at, at + size) of `fd` into `out`; false when they are not all there.
-bool ReadAt(int fd, size_t at, size_t size, std::string& out) {
-  if (out.size() < size) out.resize(size);
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::pread(fd, out.data() + done, size - done, static_cast<off_t>(at + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
+bool ReadAt(int fd, size_t at, size_t size, std::string& out) { return ReadLogBytes(fd, at, size, out); }
 
 struct OpenLog {
   int fd = -1;
   size_t size = 0;
 };
 
-struct Part {
-  uint32_t file;
-  size_t begin, end;
-};
+using Part = LogPart;
 
 // One message of a part: its room as the part names it, the hash of its
 // number, date and ID, whether its capture holds the bytes; and for one that
@@ -258,34 +246,7 @@ class Counter {
  private:
   // Cuts log `file` into parts where the archive's reader can start anew.
   bool PlanParts(uint32_t file, const OpenLog& log, std::string& window, std::vector<Part>& parts) {
-    size_t begin = 0;
-    while (begin < log.size) {
-      size_t end = log.size;
-      // A small window after the part's nominal end usually holds a place
-      // to cut; a larger one is read when it does not.
-      const size_t from = begin + kPartSize;
-      for (size_t reach = size_t{64} << 10; log.size - begin > kPartSize + kPartSize / 2 && reach <= kPartSize;
-           reach *= 4) {
-        const size_t size = std::min(log.size - from, reach);
-        if (!ReadAt(log.fd, from, size, window)) return false;
-        const std::string_view text(window.data(), size);
-        const size_t cut = SafeCut(text, 0, size);
-        // The cut's header and date lines must lie whole in the window, as
-        // they would in the whole log.
-        size_t after = cut;
-        for (int line = 0; line < 2 && after != SIZE_MAX; ++line) {
-          while (after < size && !IsLineEnd(text[after])) ++after;
-          after = after < size ? after + 1 : SIZE_MAX;
-        }
-        if (cut != SIZE_MAX && cut > 0 && (after != SIZE_MAX || from + size == log.size)) {
-          end = from + cut;
-          break;
-        }
-      }
-      parts.push_back(Part{file, begin, end});
-      begin = end;
-    }
-    return true;
+    return PlanLogParts(file, log.fd, log.size, kPartSize, window, parts);
   }
 
   void ReadPart(const OpenLog& log, const Part& part, PartResult& out) {

@@ -5,7 +5,8 @@
 
 namespace fenrik::cli {
 
-OpenedArchive OpenRunArchive(const RunContext& run, ConsoleSink& sink, bool threads, const std::string& only_holding) {
+OpenedArchive OpenRunArchive(const RunContext& run, ConsoleSink& sink, bool threads, const std::string& only_holding,
+                             bool hold_bytes) {
   std::vector<FileName> files;
   for (const LogFileEntry& entry : run.files) files.push_back(entry);
   ArchiveOptions options;
@@ -14,6 +15,7 @@ OpenedArchive OpenRunArchive(const RunContext& run, ConsoleSink& sink, bool thre
   options.threads = threads;
   options.char_counts = threads;  // what the thread tree shows; a search needs neither
   options.only_holding = only_holding;
+  options.hold_bytes = hold_bytes;
   OpenedArchive opened{OpenArchive(files, options)};
   for (const ArchiveFile& file : opened.archive.files()) {
     if (!file.error.empty()) sink.PrintError(file.error);

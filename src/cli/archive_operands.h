@@ -21,9 +21,10 @@ struct OpenedArchive {
 // impossible date) on stderr through `sink`.
 // `threads` builds the rooms' threads and counts the characters; a search
 // does without both. A search with case kept passes its pattern's bytes as
-// `only_holding`: then only the messages it can find are kept.
+// `only_holding`: then only the messages it can find are kept. Without
+// `hold_bytes` the logs are left on disk (ArchiveOptions::hold_bytes).
 OpenedArchive OpenRunArchive(const RunContext& run, ConsoleSink& sink, bool threads,
-                             const std::string& only_holding = std::string());
+                             const std::string& only_holding = std::string(), bool hold_bytes = true);
 
 // The room named "FORUM:N" (N as the forum header writes it, or as a
 // number), or kAnyRoom when there is none.

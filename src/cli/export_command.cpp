@@ -7,12 +7,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "archive/archive_search.h"
+#include "archive/capture_bytes.h"
 #include "cli/archive_operands.h"
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "export/export_writer.h"
+#include "logmodel/fenrik_error.h"
+#include "logmodel/messages.h"
 #include "logmodel/ordered_jobs.h"
 #include "reports/aggregation_period.h"
 
@@ -80,7 +84,9 @@ int RunExport(const Args& args) {
   bool failed = false;
   const int status = RunWithSink(output, [&](ConsoleSink& sink) {
     if (period.active() && !period.Converts()) period.ConvertAll();  // ends the run with the value's message
-    OpenedArchive opened = OpenRunArchive(run, sink, true);
+    // The logs stay on disk: each chunk of records reads its messages'
+    // bytes again, so the run never holds the logs whole.
+    OpenedArchive opened = OpenRunArchive(run, sink, true, std::string(), false);
     const Archive& archive = opened.archive;
     // A log that could not be read whole would leave messages out: nothing
     // is written (its message is on stderr already).
@@ -110,11 +116,9 @@ int RunExport(const Args& args) {
     // the workers, and written on this thread in order while the workers
     // make the next ones. The runner keeps at most 16 chunks a worker ahead
     // of the writing, and they wait there whenever the disk holds the
-    // writing up: small chunks keep them within the memory the archive's
-    // opening took (measured over the 100 MB log: mbox with chunks of 16 kB
-    // of log peaked 2-4 MB higher than with 4 kB, at the same CPU time;
-    // SQLite's records were lowest with 8 kB).
-    const uint64_t chunk_size = format == ExportFormat::kSqlite ? 8 << 10 : 4 << 10;
+    // writing up, so the chunks' size bounds the memory they take: with
+    // 64 kB of log a chunk, a few MB.
+    const uint64_t chunk_size = 64 << 10;
     // Chunk i: the selected ones of messages[chunk_starts[i], chunk_starts[i + 1]).
     std::vector<uint32_t> chunk_starts;
     uint64_t chunk_bytes = chunk_size;
@@ -128,6 +132,7 @@ int RunExport(const Args& args) {
     }
     chunk_starts.push_back(static_cast<uint32_t>(messages.size()));
     struct Chunk {
+      std::unique_ptr<CaptureBytes> log;  // the bytes of its messages' captures
       std::string text;                  // a text format's bytes
       std::vector<ExportRecord> records;  // or the records themselves
       uint64_t replaced = 0;
@@ -144,13 +149,18 @@ int RunExport(const Args& args) {
         chunks.size(), run.jobs,
         [&](size_t i) {
           Chunk& chunk = chunks[i];
-          ExportRecordReader reader(source);
-          ExportRecord record;
+          std::vector<const Capture*> captures;
           for (uint32_t k = chunk_starts[i]; k < chunk_starts[i + 1]; ++k) {
             if (!selected[k]) continue;
             chunk.bytes += messages[k].source.end - messages[k].source.begin;
             ++chunk.count;
+            source.AppendCaptures(k, captures);
           }
+          chunk.log = std::make_unique<CaptureBytes>(archive);
+          if (!chunk.log->Load(captures))
+            throw FenrikError(CannotOpenMessage(archive.files()[chunk.log->failed_file()].name.text));
+          ExportRecordReader reader(source, *chunk.log);
+          ExportRecord record;
           if (takes_records)
             chunk.records.resize(chunk.count);
           else
@@ -166,6 +176,7 @@ int RunExport(const Args& args) {
             }
           }
           chunk.replaced += reader.replaced();
+          if (!takes_records) chunk.log.reset();  // the records' views into the bytes are done with
         },
         [&](size_t i) {
           Chunk chunk = std::move(chunks[i]);

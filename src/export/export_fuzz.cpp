@@ -36,7 +36,8 @@ void Export(const fenrik::Archive& archive, fenrik::ExportFormat format, const s
   auto writer = fenrik::NewExportWriter(format, {path, "out", format == fenrik::ExportFormat::kSqlite});
   writer->Begin(archive);
   const fenrik::ExportSource source(archive, selected);
-  fenrik::ExportRecordReader reader(source);
+  const fenrik::CaptureBytes bytes(archive);
+  fenrik::ExportRecordReader reader(source, bytes);
   fenrik::ExportRecord record;
   for (uint32_t k = 0; k < archive.messages().size(); ++k) {
     reader.Read(k, record);

@@ -49,6 +49,12 @@ ExportSource::ExportSource(const Archive& archive, const std::vector<bool>& sele
   }
 }
 
+void ExportSource::AppendCaptures(uint32_t index, std::vector<const Capture*>& out) const {
+  const ArchiveMessage& message = archive_.messages()[index];
+  out.push_back(&message.source);
+  for (const Capture& variant : archive_.Variants(message)) out.push_back(&variant);
+}
+
 void ExportRecordReader::ToUtf8(std::string& out, std::string_view cp932, bool count) {
   const uint64_t replaced = source_.utf8_.AppendUtf8(out, cp932, false);
   if (count) replaced_ += replaced;
@@ -82,7 +88,7 @@ void ExportRecordReader::Read(uint32_t index, ExportRecord& record) {
   record.number = fields.Number;
   record.id_cp932 = fields.Id.view();
   record.handle_cp932 = fields.Handle.view();
-  record.title_cp932 = archive.Title(message);
+  record.title_cp932 = bytes_.Title(message);
   record.id.clear();
   record.handle.clear();
   record.title.clear();
@@ -102,7 +108,7 @@ void ExportRecordReader::Read(uint32_t index, ExportRecord& record) {
   record.thread_root = archive.messages()[message.thread_root].record.Number;
   record.depth = fields.TreeLevel;
   record.thread_position = source_.positions_[index];
-  record.body_cp932 = TrimCaptureNoise(archive.Body(message.source));
+  record.body_cp932 = TrimCaptureNoise(bytes_.Body(message.source));
   record.body.clear();
   if (utf8) replaced_ += source_.utf8_.AppendUtf8(record.body, record.body_cp932, true);
   record.source_file = source_.file_names_[message.source.file];
@@ -113,7 +119,7 @@ void ExportRecordReader::Read(uint32_t index, ExportRecord& record) {
     ExportVariant& variant = record.variants[k];
     variant.source_file = source_.file_names_[variants[k].file];
     variant.source_offset = variants[k].begin;
-    variant.body_cp932 = TrimCaptureNoise(archive.Body(variants[k]));
+    variant.body_cp932 = TrimCaptureNoise(bytes_.Body(variants[k]));
     variant.body.clear();
     if (utf8) replaced_ += source_.utf8_.AppendUtf8(variant.body, variant.body_cp932, true);
   }
@@ -123,8 +129,8 @@ void ExportRecordReader::Read(uint32_t index, ExportRecord& record) {
   record.date_line.clear();
   record.path_keys.clear();
   if (!source_.mail_fields_) return;
-  ToUtf8(record.header_line, archive.HeaderLine(message.source), false);
-  ToUtf8(record.date_line, archive.DateLine(message.source), false);
+  ToUtf8(record.header_line, bytes_.HeaderLine(message.source), false);
+  ToUtf8(record.date_line, bytes_.DateLine(message.source), false);
   record.key = Key(index);
   std::vector<uint32_t> path;
   for (uint32_t up = message.parent; up != kNoMessage && path.size() < 4096; up = archive.messages()[up].parent)

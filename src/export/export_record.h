@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "archive/capture_bytes.h"
 #include "export/utf8_escaper.h"
 
 namespace fenrik {
@@ -87,6 +88,9 @@ class ExportSource {
   // the id, handle, title and bodies are given in CP932 only.
   ExportSource(const Archive& archive, const std::vector<bool>& selected, bool mail_fields = true,
                bool utf8_texts = true);
+  // Appends the captures whose bytes the record of message `index` is made
+  // from (for CaptureBytes::Load).
+  void AppendCaptures(uint32_t index, std::vector<const Capture*>& out) const;
 
  private:
   friend class ExportRecordReader;
@@ -101,10 +105,11 @@ class ExportSource {
   Utf8Escaper utf8_;
 };
 
-// Reads records of an ExportSource; one reader per thread.
+// Reads records of an ExportSource; one reader per thread. The record's
+// CP932 views point into `bytes`, which must hold the message's captures.
 class ExportRecordReader {
  public:
-  explicit ExportRecordReader(const ExportSource& source) : source_(source) {}
+  ExportRecordReader(const ExportSource& source, const CaptureBytes& bytes) : source_(source), bytes_(bytes) {}
   // Fills `record` (reusing its buffers) with message `index`.
   void Read(uint32_t index, ExportRecord& record);
   // Characters CP932 could not map, written as U+FFFD so far.
@@ -117,6 +122,7 @@ class ExportRecordReader {
   std::string Key(uint32_t index) const;
 
   const ExportSource& source_;
+  const CaptureBytes& bytes_;
   uint64_t replaced_ = 0;
 };
 

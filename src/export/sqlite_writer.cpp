@@ -127,9 +127,9 @@ class SqliteWriter : public ExportWriter {
     // One thread uses the connection: no locking inside SQLite.
     if (sqlite3_open_v2(temp_path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
       Fail();
-    // No journal while building a file nobody else sees; a small page cache,
-    // as the archive already holds the logs in memory (a larger one, or the
-    // indexes built while inserting, gained nothing). Pages of 16 kB: most
+    // No journal while building a file nobody else sees; a small page cache
+    // (a larger one, 16 MB too, or the indexes built while inserting,
+    // gained nothing). Pages of 16 kB: most
     // messages fit one page without overflow pages, and building each index
     // reads the table back in a quarter of the reads (a third less time in
     // all than 4 kB pages).
