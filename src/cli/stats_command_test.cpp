@@ -124,6 +124,24 @@ TEST(StatsCommandTest, WrongUsageExitsWithTwo) {
   }
 }
 
+TEST(StatsCommandTest, TheCommandsOwnOptionsAreCheckedBeforeTheCommonOnes) {
+  TemporaryFolder folder;
+  const std::string log = folder.Write("a.log", TwoMessageLog());
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"stats", "--dates", "1997/02/30..1997/03/01", "--order", "average", log}, "--order must be chars or posts"},
+      {{"stats", "--numbers", "1-5", "--graphs", "x", log}, "--graphs takes any of the letters d m h w"},
+  };
+  for (const Case& c : cases) {
+    const CliResult result = RunCli(c.args);
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+  }
+}
+
 TEST(StatsCommandTest, RunErrorsExitWithOne) {
   TemporaryFolder folder;
   const std::string good = folder.Write("a.log", TwoMessageLog());

@@ -171,6 +171,16 @@ TEST(TitleCommandsTest, WrongUsageEndsWithStatus2) {
   }
 }
 
+TEST(TitleCommandsTest, TheLayoutIsCheckedBeforeThePeriod) {
+  TemporaryFolder dir;
+  const std::string log = dir.Write("a.log", kThreadLog);
+  for (const std::string command : {"titles", "tree"}) {
+    const CliResult result = RunCli({command, "--numbers", "1-5", "--layout", "wide", log});
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.err, "fenrik-cli " + command + ": --layout must be nifty or browse\nTry 'fenrik-cli --help'.\n");
+  }
+}
+
 TEST(TitleCommandsTest, FailuresEndWithStatus1AndKeepTheLinesWritten) {
   TemporaryFolder dir;
   const std::string log = dir.Write("a.log", kThreadLog);
