@@ -25,18 +25,12 @@ uint64_t HashOf(const CaptureKey& key) {
 CaptureSelection::CaptureSelection(std::string bytes, size_t parts) : bytes_(std::move(bytes)), keys_(parts) {}
 
 ArchiveMessageList CaptureSelection::TakeList() {
-  std::lock_guard<std::mutex> lock(pool_mutex_);
-  if (pool_.empty()) return {};
-  ArchiveMessageList list = std::move(pool_.back());
-  pool_.pop_back();
+  ArchiveMessageList list = lists_.Take();
   list.clear();
   return list;
 }
 
-void CaptureSelection::GiveList(ArchiveMessageList list) {
-  std::lock_guard<std::mutex> lock(pool_mutex_);
-  pool_.push_back(std::move(list));
-}
+void CaptureSelection::GiveList(ArchiveMessageList list) { lists_.Give(std::move(list)); }
 
 ArchiveMessageList CaptureSelection::Select(size_t part, std::string_view text, const ArchiveMessageList& all) {
   std::vector<CaptureKey>& keys = keys_[part];

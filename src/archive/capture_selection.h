@@ -7,12 +7,12 @@
 // beyond a small key each.
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "archive/archive.h"
+#include "archive/reuse_pool.h"
 #include "logmodel/date_time.h"
 #include "logmodel/fixed_text.h"
 
@@ -60,8 +60,7 @@ class CaptureSelection {
  private:
   std::string bytes_;
   std::vector<std::vector<CaptureKey>> keys_;
-  std::mutex pool_mutex_;
-  std::vector<ArchiveMessageList> pool_;
+  ReusePool<ArchiveMessageList> lists_;
 };
 
 }  // namespace fenrik

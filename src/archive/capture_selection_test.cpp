@@ -16,6 +16,11 @@ namespace fenrik {
 namespace {
 
 using testing_support::ForumHeader;
+using testing_support::kLargeLogMessages;
+using testing_support::LargeLog;
+using testing_support::LargeLogBody;
+using testing_support::LargeLogMessage;
+using testing_support::LargeLogRecaptureHeader;
 using testing_support::Message;
 
 // Everything a search's output can show of its results, one text per result.
@@ -123,17 +128,12 @@ TEST(CaptureSelectionTest, SearchesFindWhatTheWholeArchiveFinds) {
 }
 
 TEST(CaptureSelectionTest, RecapturesAcrossPartsOfLargeLogs) {
-  // Large enough to be read in several parts on two threads; every 50th
-  // message is captured again in the second log with another body, a third
-  // of those without the pattern.
-  std::string big = ForumHeader("FBIG", 1, "大部屋", "98/04/01");
-  std::string again = ForumHeader("FBIG", 1, "大部屋", "98/06/01");
-  for (int n = 1; n <= 16000; ++n) {
-    const std::string body = n % 7 == 0 ? "ここに猫がいる\r\n" : "ソソソ表表表 ただの本文です\r\n";
-    big += Message(n, "AAA00001", n % 11 == 0 ? "猫" : "h", "題名の行", "98/04/01 10:00") + body +
-           std::string(200, 'x') + "\r\n";
-    if (n % 50 == 0) again += Message(n, "AAA00001", "h", "題名の行", "98/04/01 10:00") + (n % 150 == 0 ? "犬\r\n" : body);
-  }
+  // Every 50th message is captured again in the second log with another
+  // body, a third of those without the pattern.
+  const std::string big = LargeLog();
+  std::string again = LargeLogRecaptureHeader();
+  for (int n = 50; n <= kLargeLogMessages; n += 50)
+    again += LargeLogMessage(n, "h", n % 150 == 0 ? "犬\r\n" : LargeLogBody(n));
   ASSERT_GT(big.size(), size_t{3} << 20);
   SearchQuery query;
   query.pattern = "猫";

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -17,6 +15,7 @@
 #include "archive/chunk_reading.h"
 #include "archive/log_parts.h"
 #include "archive/pattern_matcher.h"
+#include "archive/reuse_pool.h"
 #include "logmodel/ordered_jobs.h"
 
 namespace fenrik {
@@ -250,14 +249,15 @@ class Counter {
   }
 
   void ReadPart(const OpenLog& log, const Part& part, PartResult& out) {
-    std::unique_ptr<std::string> buffer = TakeBuffer();
+    std::string buffer = buffers_.Take();
     ChunkResult chunk;
-    chunk.messages = TakeList();
+    chunk.messages = lists_.Take();
+    chunk.messages.clear();
     const size_t size = part.end - part.begin;
-    if (!ReadAt(log.fd, part.begin, size, *buffer)) {
+    if (!ReadAt(log.fd, part.begin, size, buffer)) {
       out.trouble = true;
     } else {
-      const std::string_view text(buffer->data(), size);
+      const std::string_view text(buffer.data(), size);
       ReadChunk(text, Chunk{part.file, 0, size}, options_.delimiter_switch, false, chunk);
       if (!chunk.error.empty()) out.trouble = true;
       out.rooms.reserve(chunk.rooms.size());
@@ -265,8 +265,8 @@ class Counter {
         out.rooms.push_back(PartRoom{room.forum + '\x01' + room.number_text, room.captured_at});
       Select(text, part.begin, chunk.messages, out.entries);
     }
-    GiveList(std::move(chunk.messages));
-    GiveBuffer(std::move(buffer));
+    lists_.Give(std::move(chunk.messages));
+    buffers_.Give(std::move(buffer));
   }
 
   void Select(std::string_view text, size_t base, const ArchiveMessageList& messages, std::vector<Entry>& entries) const {
@@ -344,36 +344,12 @@ class Counter {
     return false;
   }
 
-  std::unique_ptr<std::string> TakeBuffer() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (buffers_.empty()) return std::make_unique<std::string>();
-    std::unique_ptr<std::string> buffer = std::move(buffers_.back());
-    buffers_.pop_back();
-    return buffer;
-  }
-  void GiveBuffer(std::unique_ptr<std::string> buffer) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    buffers_.push_back(std::move(buffer));
-  }
-  ArchiveMessageList TakeList() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (lists_.empty()) return {};
-    ArchiveMessageList list = std::move(lists_.back());
-    lists_.pop_back();
-    list.clear();
-    return list;
-  }
-  void GiveList(ArchiveMessageList list) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    lists_.push_back(std::move(list));
-  }
-
   const ArchiveOptions& options_;
   const SearchQuery& query_;
   PatternMatcher matcher_;
-  std::mutex mutex_;
-  std::vector<std::unique_ptr<std::string>> buffers_;
-  std::vector<ArchiveMessageList> lists_;
+  // Each part's read buffer and message list, reused by the next part.
+  ReusePool<std::string> buffers_;
+  ReusePool<ArchiveMessageList> lists_;
 };
 
 }  // namespace

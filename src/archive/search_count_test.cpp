@@ -14,6 +14,11 @@ namespace fenrik {
 namespace {
 
 using testing_support::ForumHeader;
+using testing_support::kLargeLogMessages;
+using testing_support::LargeLog;
+using testing_support::LargeLogBody;
+using testing_support::LargeLogMessage;
+using testing_support::LargeLogRecaptureHeader;
 using testing_support::Message;
 
 class SearchCountTest : public testing_support::TemporaryFolderTest {
@@ -89,16 +94,12 @@ TEST_F(SearchCountTest, CountsWhatTheArchiveFinds) {
 }
 
 TEST_F(SearchCountTest, LogsReadInManyPartsOnTwoThreads) {
-  // More than 4 MB, so the log is cut in parts; every 50th message is captured again
-  // in the second log, with another body or the same, holding the pattern.
-  std::string big = ForumHeader("FBIG", 1, "大部屋", "98/04/01");
-  std::string again = ForumHeader("FBIG", 1, "大部屋", "98/06/01");
-  for (int n = 1; n <= 16000; ++n) {
-    const std::string body = n % 7 == 0 ? "ここに猫がいる\r\n" : "ソソソ表表表 ただの本文です\r\n";
-    big += Message(n, "AAA00001", n % 11 == 0 ? "猫" : "h", "題名の行", "98/04/01 10:00") + body +
-           std::string(200, 'x') + "\r\n";
-    if (n % 50 == 0 && (n % 7 == 0 || n % 11 == 0))
-      again += Message(n, "AAA00001", "猫", "題名の行", "98/04/01 10:00") + (n % 3 == 0 ? "猫\r\n" : body);
+  // Every 50th message that holds the pattern is captured again in the
+  // second log, with another body or the same, holding the pattern.
+  const std::string big = LargeLog();
+  std::string again = LargeLogRecaptureHeader();
+  for (int n = 50; n <= kLargeLogMessages; n += 50) {
+    if (n % 7 == 0 || n % 11 == 0) again += LargeLogMessage(n, "猫", n % 3 == 0 ? "猫\r\n" : LargeLogBody(n));
   }
   ASSERT_GT(big.size(), size_t{4} << 20);
   const auto files = WriteLogs({{"big.log", big}, {"again.log", again}});

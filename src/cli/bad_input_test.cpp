@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -15,11 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_runner.h"
 #include "logmodel/text_format.h"
+#include "testing/cli_runner.h"
+#include "testing/temporary_folder.h"
+#include "testing/test_log.h"
 
 namespace fenrik::cli {
 namespace {
+
+using testing_support::CliResult;
+using testing_support::ReadWhole;
+using testing_support::RunCli;
+using testing_support::RunCliBoundByPermissions;
+using testing_support::TemporaryFolder;
 
 namespace fs = std::filesystem;
 
@@ -32,21 +38,10 @@ std::string WithPath(std::string text, const std::string& path) {
   return text;
 }
 
-std::string ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 const std::vector<std::string> kNow = {"--now", "2001/02/03 04:05"};
 
 // The example log of the information box (CP932, 225 bytes).
-const std::string kExampleLog =
-    "- FSAMPLE MES(3):雑談 98/04/01 -\r\n"
-    "00123/00456 XYZ12345  ぽち             テストの件\r\n"
-    "(12)   98/04/01 12:34\r\n"
-    "本文の一行目です。\r\n"
-    "00124/00456 XYZ67890  たま             Re: テストの件\r\n"
-    "( 3)   98/04/01 13:05  00123へのコメント\r\n";
+const std::string kExampleLog = testing_support::ExampleLog();
 
 // A file's content, or for a large one its size and hash (so that a failed
 // comparison does not print megabytes).
@@ -67,7 +62,7 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
     else if (entry.is_directory())
       entries[name] = "<dir>";
     else if (entry.is_regular_file())
-      entries[name] = Summary(ReadWhole(entry.path()));
+      entries[name] = Summary(ReadWhole(entry.path().string()));
   }
   return entries;
 }
@@ -90,7 +85,7 @@ struct Expect {
 struct BadInputCase {
   std::string name;
   // Makes the input in the folder; returns its path.
-  std::function<std::string(const TempDir&)> make;
+  std::function<std::string(const TemporaryFolder&)> make;
   bool needs_permissions = false;  // file permissions must bind the run (root too)
   Expect info;
   Expect reports;  // stats, titles, tree, digest, known-ids
@@ -138,31 +133,35 @@ std::vector<BadInputCase> BadInputCases() {
   const std::string forum_line = "- FSAMPLE MES(3):雑談 01/02/03 -\r\n";
   const std::string first_message = kExampleLog.substr(kExampleLog.find("00123/"), body - kExampleLog.find("00123/"));
   return {
-      {"Empty", [](const TempDir& d) { return d.Write("in.log", ""); }, false, {}, {}, {},
+      {"Empty", [](const TemporaryFolder& d) { return d.Write("in.log", ""); }, false, {}, {}, {},
        InfoText("{}", 0, 0, 0, kNoNumbers, kNoDates), 0, "", ""},
-      {"OnlyNulBytes", [](const TempDir& d) { return d.Write("in.log", std::string(1000, '\0')); }, false, {}, {}, {},
+      {"OnlyNulBytes", [](const TemporaryFolder& d) { return d.Write("in.log", std::string(1000, '\0')); }, false,
+       {}, {}, {},
        InfoText("{}", 1000, 1, 0, kNoNumbers, kNoDates), 0, "", ""},
-      {"RandomBinary", [](const TempDir& d) { return d.Write("in.log", RandomLines()); }, false, {}, {}, {},
+      {"RandomBinary", [](const TemporaryFolder& d) { return d.Write("in.log", RandomLines()); }, false, {}, {}, {},
        InfoText("{}", 64 * 65, 64, 0, kNoNumbers, kNoDates), 0, "", ""},
       {"FiftyMegabyteLine",
-       [](const TempDir& d) {
+       [](const TemporaryFolder& d) {
          std::string line;
          line.reserve(50 << 20);
          while (line.size() < (50 << 20)) line += "本文";
          return d.Write("in.log", line);
        },
        false, {}, {}, {}, InfoText("{}", 50 << 20, 1, 0, kNoNumbers, kNoDates), 0, "", ""},
-      {"Utf8Log", [](const TempDir& d) { return d.Write("in.log", kUtf8Log); }, false, {}, {}, {},
+      {"Utf8Log", [](const TemporaryFolder& d) { return d.Write("in.log", kUtf8Log); }, false, {}, {}, {},
        InfoText("{}", static_cast<long long>(kUtf8Log.size()), 3, 1, "#00001 - #00001",
                 "    99/01/01 10:00:00 -     99/01/01 10:00:00"),
        1, kUtf8Log, Utf8(u8"ABC00001 00001 1999/01/01 10:00 ハンドル\r\n")},
       {"TruncatedInADoubleByteCharacter",
-       [body](const TempDir& d) { return d.Write("in.log", kExampleLog.substr(0, body + 1)); }, false, {}, {}, {},
+       [body](const TemporaryFolder& d) { return d.Write("in.log", kExampleLog.substr(0, body + 1)); }, false, {},
+       {}, {},
        InfoText("{}", static_cast<long long>(body + 1), 4, 1, "#00123 - #00123",
                 "    98/04/01 12:34:00 -     98/04/01 12:34:00"),
        1, forum_line + first_message + kExampleLog.substr(body, 1) + "\r\n", kFirstIdLine},
       {"TruncatedInAHeader",
-       [second_header](const TempDir& d) { return d.Write("in.log", kExampleLog.substr(0, second_header + 16)); },
+       [second_header](const TemporaryFolder& d) {
+         return d.Write("in.log", kExampleLog.substr(0, second_header + 16));
+       },
        false, {}, {}, {},
        InfoText("{}", static_cast<long long>(second_header + 16), 5, 1, "#00123 - #00123",
                 "    98/04/01 12:34:00 -     98/04/01 12:34:00"),
@@ -171,21 +170,21 @@ std::vector<BadInputCase> BadInputCases() {
            kExampleLog.substr(kExampleLog.find("00123/"), second_header + 16 - kExampleLog.find("00123/")) + "\r\n",
        kFirstIdLine},
       {"Directory",
-       [](const TempDir& d) {
+       [](const TemporaryFolder& d) {
          fs::create_directory(d.path() + "/in.log");
          return d.path() + "/in.log";
        },
        false, cannot_open, cannot_open, cannot_open, "", 0, "", ""},
-      {"MissingFile", [](const TempDir& d) { return d.path() + "/missing.log"; }, false,
+      {"MissingFile", [](const TemporaryFolder& d) { return d.path() + "/missing.log"; }, false,
        {1, Utf8(u8"ﾌｧｲﾙが見つかりません\n")}, cannot_open, cannot_open, "", 0, "", ""},
       {"NoReadPermission",
-       [](const TempDir& d) {
+       [](const TemporaryFolder& d) {
          const std::string path = d.Write("in.log", kExampleLog);
          ::chmod(path.c_str(), 0200);
          return path;
        },
        true, cannot_open, cannot_open, cannot_open, "", 0, "", ""},
-      {"ImpossibleDate", [](const TempDir& d) { return d.Write("in.log", kImpossibleDateLog); }, false,
+      {"ImpossibleDate", [](const TemporaryFolder& d) { return d.Write("in.log", kImpossibleDateLog); }, false,
        impossible_date, impossible_date, impossible_date, "", 0, "", ""},
   };
 }
@@ -194,7 +193,7 @@ class BadInputTest : public ::testing::TestWithParam<BadInputCase> {};
 
 TEST_P(BadInputTest, EndsCleanlyAndKeepsEveryFile) {
   const BadInputCase& c = GetParam();
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string input = c.make(dir);
   const std::string output = dir.Write("out.log", "an older processed log\r\n");
   const std::string old_ids = "; an older known-ID list\r\n";
@@ -259,7 +258,7 @@ struct OutputCase {
   bool needs_permissions = false;
   // The arguments after the command's --now, given the folder; "{}" stands
   // for the folder in the message.
-  std::function<std::vector<std::string>(const TempDir&)> args;
+  std::function<std::vector<std::string>(const TemporaryFolder&)> args;
   std::string stdout_path;  // empty: captured
   Expect expect;
 };
@@ -269,18 +268,21 @@ void PrintTo(const OutputCase& c, std::ostream* out) { *out << c.name; }
 std::vector<OutputCase> OutputCases() {
   const Expect disk_full{1, "fenrik-cli: cannot write the output: No space left on device\n"};
   return {
-      {"InfoToFullDisk", false, [](const TempDir& d) { return std::vector<std::string>{"info", d.path() + "/in.log"}; },
+      {"InfoToFullDisk", false,
+       [](const TemporaryFolder& d) { return std::vector<std::string>{"info", d.path() + "/in.log"}; },
        "/dev/full", disk_full},
       {"StatsToFullDisk", false,
-       [](const TempDir& d) { return std::vector<std::string>{"stats", "--graphs", "dmhw", d.path() + "/in.log"}; },
+       [](const TemporaryFolder& d) {
+         return std::vector<std::string>{"stats", "--graphs", "dmhw", d.path() + "/in.log"};
+       },
        "/dev/full", disk_full},
       {"ProcessedLogToFullDisk", false,
-       [](const TempDir& d) {
+       [](const TemporaryFolder& d) {
          return std::vector<std::string>{"process", "--output", "/dev/full", d.path() + "/in.log"};
        },
        "", {1, Utf8(u8"ﾌｧｲﾙ /dev/full を作成できません\n")}},
       {"ProcessedLogIntoReadOnlyFolder", true,
-       [](const TempDir& d) {
+       [](const TemporaryFolder& d) {
          return std::vector<std::string>{"process", "--output", d.path() + "/ro/out.log", d.path() + "/in.log"};
        },
        "", {1, Utf8(u8"ﾌｧｲﾙ {}/ro/out.log を作成できません\n")}},
@@ -292,7 +294,7 @@ class OutputFailureTest : public ::testing::TestWithParam<OutputCase> {};
 TEST_P(OutputFailureTest, EndsWithAnErrorAndKeepsEveryFile) {
   const OutputCase& c = GetParam();
   if (::access("/dev/full", W_OK) != 0 && c.stdout_path == "/dev/full") GTEST_SKIP() << "no /dev/full";
-  TempDir dir;
+  TemporaryFolder dir;
   dir.Write("in.log", kExampleLog);
   fs::create_directory(dir.path() + "/ro");
   dir.Write("ro/out.log", "an older processed log\r\n");
@@ -317,7 +319,7 @@ TEST(KnownIdFileTest, FolderFailsAndLinkKeepsItsTarget) {
   const std::string old_ids = "; an older known-ID list\r\n";
   for (const std::string command : {"digest", "known-ids"}) {
     SCOPED_TRACE(command);
-    TempDir dir;
+    TemporaryFolder dir;
     const std::string log = dir.Write("in.log", kExampleLog);
     dir.Write("ids.txt", old_ids);
     fs::create_directory(dir.path() + "/ids.d");

@@ -86,28 +86,41 @@ DateTime ReadDayOption(const std::string& option, const std::string& text) {
   return *value;
 }
 
-RunContext ReadRunContext(const CommandLine& line, const OutputOptions& output) {
-  RunContext run;
-  run.now = output.now;
-  run.period = AggregationPeriod::Defaults(output.now);
+void ReadOrderOption(const CommandLine& line, ReportOptions& options) {
+  if (const std::string* order = line.Last("--order")) {
+    if (*order == "posts")
+      options.by_posts = true;
+    else if (*order != "chars")
+      throw UsageError("--order must be chars or posts");
+  }
+}
+
+void ReadCommonReportOptions(const CommandLine& line, const DateTime& now, ReportOptions& options) {
+  options.period = AggregationPeriod::Defaults(now);
   for (const auto& [name, value] : line.options()) {
     if (name == "--dates") {
       auto [from, to] = SplitRange(name, value);
       ReadDayOption(name, from);
       ReadDayOption(name, to);
-      run.period.Mode = 1;
-      run.period.DateFrom = from;
-      run.period.DateTo = to;
+      options.period.Mode = 1;
+      options.period.DateFrom = from;
+      options.period.DateTo = to;
     } else if (name == "--numbers") {
       auto [from, to] = SplitRange(name, value);
       if (!AllDigits(from) || !AllDigits(to) || from.size() > 9 || to.size() > 9)
         throw UsageError("--numbers must be FROM..TO with decimal numbers");
-      run.period.Mode = 2;
-      run.period.NumFrom = from;
-      run.period.NumTo = to;
+      options.period.Mode = 2;
+      options.period.NumFrom = from;
+      options.period.NumTo = to;
     }
   }
-  run.delimiter_switch = line.Has("--delimiters");
+  options.delimiter_switch = line.Has("--delimiters");
+}
+
+RunContext ReadRunContext(const CommandLine& line, const OutputOptions& output, const ReportOptions& options) {
+  RunContext run;
+  run.now = output.now;
+  ApplyToRun(options, run);
   run.jobs = DefaultJobCount();
   if (const std::string* jobs = line.Last("--jobs")) {
     if (!AllDigits(*jobs) || jobs->size() > 4 || std::stoi(*jobs) < 1)
@@ -123,6 +136,12 @@ RunContext ReadRunContext(const CommandLine& line, const OutputOptions& output) 
     run.files.push_back(std::move(entry));
   }
   return run;
+}
+
+RunContext ReadRunContext(const CommandLine& line, const OutputOptions& output) {
+  ReportOptions options;
+  ReadCommonReportOptions(line, output.now, options);
+  return ReadRunContext(line, output, options);
 }
 
 std::string EntryText(const std::string& path) {

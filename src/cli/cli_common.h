@@ -8,6 +8,7 @@
 
 #include "cli/command_line.h"
 #include "cli/console_sink.h"
+#include "reports/report_options.h"
 #include "reports/run_context.h"
 
 namespace fenrik::cli {
@@ -30,10 +31,21 @@ std::pair<std::string, std::string> SplitRange(const std::string& option, const 
 // A "yyyy/mm/dd" that names a real day, or UsageError.
 DateTime ReadDayOption(const std::string& option, const std::string& text);
 
+// Sets the ranking order of --order chars|posts (characters when absent).
+void ReadOrderOption(const CommandLine& line, ReportOptions& options);
+
+// Sets the reports' options that every report command takes: the period of
+// --dates/--numbers (the last one sets the mode; without either, the
+// start-up period at `now`) and the delimiter switch. A command reads its
+// own options into `options` first, so their errors come first.
+void ReadCommonReportOptions(const CommandLine& line, const DateTime& now, ReportOptions& options);
+
 // The run context of a report command: the operands as ticked entries (at
-// least one), the period of --dates/--numbers (the last one sets the mode),
-// the delimiter switch, the clock, the worker threads (--jobs, default the
-// number of cores).
+// least one), the clock, the worker threads (--jobs, default the number of
+// cores), and the period and delimiter switch of `options`.
+RunContext ReadRunContext(const CommandLine& line, const OutputOptions& output, const ReportOptions& options);
+// The same with only the common report options, for a command that takes
+// no other.
 RunContext ReadRunContext(const CommandLine& line, const OutputOptions& output);
 
 // The text of a path typed by the user as it stands in report lines: CP932

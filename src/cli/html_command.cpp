@@ -18,15 +18,13 @@ int RunHtml(const Args& args) {
   OutputOptions output = ReadOutputOptions(line);
   const std::string* folder = line.Last("--output");
   if (folder == nullptr || folder->empty()) throw UsageError("html needs --output DIR");
-  web::SiteOptions site;
-  if (const std::string* order = line.Last("--order")) {
-    if (*order == "posts")
-      site.by_posts = true;
-    else if (*order != "chars")
-      throw UsageError("--order must be chars or posts");
-  }
+  ReportOptions options;
+  ReadOrderOption(line, options);
   const bool force = line.Has("--force");
-  RunContext run = ReadRunContext(line, output);
+  ReadCommonReportOptions(line, output.now, options);
+  const RunContext run = ReadRunContext(line, output, options);
+  web::SiteOptions site;
+  site.by_posts = options.by_posts;
   // Checked before any log is read: nothing is replaced without --force.
   if (!force && web::SiteFolderExists(*folder)) {
     std::fprintf(stderr, "fenrik-cli html: %s exists; give --force to replace it\n", folder->c_str());

@@ -2,23 +2,23 @@
 
 #include <string>
 
-#include "cli/cli_runner.h"
 #include "logmodel/cp932.h"
+#include "testing/cli_runner.h"
+#include "testing/temporary_folder.h"
+#include "testing/test_log.h"
 
 namespace fenrik::cli {
 namespace {
 
+using testing_support::CliResult;
+using testing_support::RunCli;
+using testing_support::TemporaryFolder;
+
 // The sample log of the processing window's information box: 225 bytes, six lines.
-const std::string kSampleLog =
-    "- FSAMPLE MES(3):雑談 98/04/01 -\r\n"
-    "00123/00456 XYZ12345  ぽち             テストの件\r\n"
-    "(12)   98/04/01 12:34\r\n"
-    "本文の一行目です。\r\n"
-    "00124/00456 XYZ67890  たま             Re: テストの件\r\n"
-    "( 3)   98/04/01 13:05  00123へのコメント\r\n";
+const std::string kSampleLog = testing_support::ExampleLog();
 
 TEST(InfoCommandTest, PrintsTheInformationText) {
-  TempDir dir;
+  TemporaryFolder dir;
   ASSERT_EQ(kSampleLog.size(), 225u);
   const std::string path = dir.Write("MES_01.LOG", kSampleLog);
   const std::string expected = path +
@@ -38,7 +38,7 @@ TEST(InfoCommandTest, PrintsTheInformationText) {
 }
 
 TEST(InfoCommandTest, StartingValuesWithoutMessages) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string path = dir.Write("empty.log", "");
   CliResult result = RunCli({"info", path});
   EXPECT_EQ(result.exit_status, 0);
@@ -49,7 +49,7 @@ TEST(InfoCommandTest, StartingValuesWithoutMessages) {
 }
 
 TEST(InfoCommandTest, Failures) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string bad_date = dir.Write("bad.log", "00001/00002 AAA00001  h                tt\r\n(12)   98/02/30 12:34\r\n");
   const std::string binary = dir.Write("binary.log", std::string("\0\0\x81\xff\r\r\n\x1a", 8) + std::string(100000, '\0'));
   struct Case {

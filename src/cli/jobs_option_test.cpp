@@ -5,10 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_runner.h"
+#include "testing/cli_runner.h"
+#include "testing/temporary_folder.h"
 
 namespace fenrik::cli {
 namespace {
+
+using testing_support::CliResult;
+using testing_support::RunCli;
+using testing_support::TemporaryFolder;
 
 std::vector<std::string> WithSamples(std::vector<std::string> args, bool missing_in_the_middle) {
   const std::string dir = std::string(FENRIK_SOURCE_DIR) + "/samples/";
@@ -45,7 +50,7 @@ TEST(JobsOptionTest, EveryJobCountPrintsTheSameAsOne) {
 // saved beside the logs. Every job count must print and write what one does.
 TEST(JobsOptionTest, ReadAheadAndKnownIdRunsMatchOneJob) {
   const std::string dir = std::string(FENRIK_SOURCE_DIR) + "/samples/";
-  TempDir folder;
+  TemporaryFolder folder;
   std::string big;
   {
     const std::string one = [&] {

@@ -1,146 +1,62 @@
 // fenrik-cli process, end to end: the binary named by FENRIK_CLI is run in a
 // folder of its own.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "testing/cli_runner.h"
+#include "testing/temporary_folder.h"
+#include "testing/test_log.h"
+
 namespace {
 
-namespace fs = std::filesystem;
+using fenrik::testing_support::CliResult;
+using fenrik::testing_support::CliRun;
+using fenrik::testing_support::DateLine;
+using fenrik::testing_support::ExampleLog;
+using fenrik::testing_support::Header5;
+using fenrik::testing_support::Log;
+using fenrik::testing_support::RunCli;
+using fenrik::testing_support::TemporaryFolder;
 
-std::string Padded(std::string text, size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
-}
-
-std::string Header5(std::string number, std::string title, std::string id = "XYZ12345",
-                    std::string last = "00456", std::string handle = "ぽち") {
-  return number + "/" + last + " " + id + "  " + Padded(handle, 16) + " " + title;
-}
-
-std::string DateLine(std::string when, std::string tail = "", std::string paren = "12") {
-  return "(" + paren + ")   " + when + tail;
-}
-
-std::string Lines(std::initializer_list<std::string> lines, const char* end) {
+// What fenrik-cli prints: `lines`, each ended by LF.
+std::string View(std::initializer_list<std::string> lines) {
   std::string text;
-  for (const std::string& line : lines) text += line + end;
+  for (const std::string& line : lines) text += line + "\n";
   return text;
 }
-std::string Log(std::initializer_list<std::string> lines) { return Lines(lines, "\r\n"); }
-std::string View(std::initializer_list<std::string> lines) { return Lines(lines, "\n"); }
 
-struct CliResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
+// A folder of its own for every test, removed afterwards.
 class ProcessCommandTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = MakeFolder();
-    capture_ = MakeFolder();
-  }
-  void TearDown() override {
-    fs::remove_all(dir_);
-    fs::remove_all(capture_);
-  }
-
-  static std::string MakeFolder() {
-    std::string pattern = (fs::temp_directory_path() / "fenrik-process-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp";
-    return pattern;
-  }
-
-  std::string PathOf(const std::string& name) const { return (fs::path(dir_) / name).string(); }
-  void WriteFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream(PathOf(name), std::ios::binary) << bytes;
-  }
-  static std::string ReadPath(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::string ReadFile(const std::string& name) const { return ReadPath(PathOf(name)); }
-  std::vector<std::string> FolderEntries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
   // Runs `fenrik-cli process ARGS` in the test's folder.
   CliResult Process(std::vector<std::string> args) const {
-    const char* cli = std::getenv("FENRIK_CLI");
-    if (!cli) {
-      ADD_FAILURE() << "FENRIK_CLI is not set";
-      return {};
-    }
-    args.insert(args.begin(), {cli, "process"});
-    const std::string out_path = capture_ + "/stdout";
-    const std::string err_path = capture_ + "/stderr";
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (out < 0 || err < 0 || ::chdir(dir_.c_str()) != 0) ::_exit(127);
-      ::dup2(out, STDOUT_FILENO);
-      ::dup2(err, STDERR_FILENO);
-      std::vector<char*> argv;
-      for (std::string& arg : args) argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      ::execv(cli, argv.data());
-      ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    CliResult result;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadPath(out_path);
-    result.err = ReadPath(err_path);
-    return result;
+    args.insert(args.begin(), "process");
+    CliRun run;
+    run.working_folder = folder_.path();
+    return RunCli(args, run);
   }
 
-  std::string dir_;
-  std::string capture_;
+  TemporaryFolder folder_;
 };
 
 const std::string kForumHeader = "- FSAMPLE MES(3):雑談 98/04/01 -";
 
-std::string ExampleLog() {
-  return Log({
-      kForumHeader,
-      Header5("00123", "テストの件"),
-      DateLine("98/04/01 12:34"),
-      "本文の一行目です。",
-      Header5("00124", "Re: テストの件", "XYZ67890", "00456", "たま"),
-      DateLine("98/04/01 13:05", "  00123へのコメント", " 3"),
-  });
-}
-
 TEST_F(ProcessCommandTest, ExampleByteForByte) {
   // A name with backslashes is an ordinary file name here, so the paths of
   // the example can be given as they are.
-  WriteFile("C:\\LOG\\MES_01.LOG", ExampleLog());
-  ASSERT_EQ(ReadFile("C:\\LOG\\MES_01.LOG").size(), 225u);
+  folder_.Write("C:\\LOG\\MES_01.LOG", ExampleLog());
+  ASSERT_EQ(folder_.Read("C:\\LOG\\MES_01.LOG").size(), 225u);
   const std::vector<std::string> args = {"--now", "1998/05/10 21:00", "--align-last", "00500",
                                          "--recount-comments", "--output", "C:\\LOG\\OUT.LOG",
                                          "C:\\LOG\\MES_01.LOG"};
   std::vector<std::string> cp932_args = args;
   cp932_args.insert(cp932_args.begin(), "--encoding=cp932");
   CliResult result = Process(cp932_args);
-  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, View({
                             "C:\\LOG\\MES_01.LOG を",
@@ -161,21 +77,21 @@ TEST_F(ProcessCommandTest, ExampleByteForByte) {
       "00124/00500 XYZ67890  たま             Re: テストの件",
       "( 3)   98/04/01 13:05  00123へのコメント",
   });
-  EXPECT_EQ(ReadFile("C:\\LOG\\OUT.LOG"), expected_file);
-  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"C:\\LOG\\MES_01.LOG", "C:\\LOG\\OUT.LOG"}));
+  EXPECT_EQ(folder_.Read("C:\\LOG\\OUT.LOG"), expected_file);
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"C:\\LOG\\MES_01.LOG", "C:\\LOG\\OUT.LOG"}));
 
   // The default encoding shows the same view in UTF-8 and writes the same file.
-  ASSERT_EQ(::unlink(PathOf("C:\\LOG\\OUT.LOG").c_str()), 0);
+  ASSERT_EQ(::unlink(folder_.Path("C:\\LOG\\OUT.LOG").c_str()), 0);
   result = Process(args);
-  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.exit_status, 0) << result.err;
   const std::string utf8_start = reinterpret_cast<const char*>(u8"C:\\LOG\\MES_01.LOG を\nC:\\LOG\\OUT.LOGに\n  ヘッダ");
   EXPECT_EQ(result.out.substr(0, utf8_start.size()), utf8_start);
-  EXPECT_EQ(ReadFile("C:\\LOG\\OUT.LOG"), expected_file);
+  EXPECT_EQ(folder_.Read("C:\\LOG\\OUT.LOG"), expected_file);
 }
 
 TEST_F(ProcessCommandTest, FileNameChecksEndWithTheirMessage) {
-  WriteFile("a.log", ExampleLog());
-  ASSERT_EQ(::symlink("a.log", PathOf("link.log").c_str()), 0);
+  folder_.Write("a.log", ExampleLog());
+  ASSERT_EQ(::symlink("a.log", folder_.Path("link.log").c_str()), 0);
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -189,23 +105,23 @@ TEST_F(ProcessCommandTest, FileNameChecksEndWithTheirMessage) {
       {{"--output", "a.log", "./a.log"}, "入力ログﾌｧｲﾙ名と出力先が同じです"},
       {{"--output", "link.log", "a.log"}, "入力ログﾌｧｲﾙ名と出力先が同じです"},
       {{"--output", "a.log", "link.log"}, "入力ログﾌｧｲﾙ名と出力先が同じです"},
-      {{"--output", dir_ + "/a.log", "a.log"}, "入力ログﾌｧｲﾙ名と出力先が同じです"},
+      {{"--output", folder_.path() + "/a.log", "a.log"}, "入力ログﾌｧｲﾙ名と出力先が同じです"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
     SCOPED_TRACE(args.at(1) + " " + args.back());
     args.insert(args.begin(), "--encoding=cp932");
     const CliResult result = Process(args);
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.err, c.message + "\n");
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(ReadFile("a.log"), ExampleLog());
-    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"a.log", "link.log"}));
+    EXPECT_EQ(folder_.Read("a.log"), ExampleLog());
+    EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"a.log", "link.log"}));
   }
 }
 
 TEST_F(ProcessCommandTest, WrongUsageEndsWithStatus2) {
-  WriteFile("a.log", ExampleLog());
+  folder_.Write("a.log", ExampleLog());
   const std::vector<std::vector<std::string>> cases = {
       {"a.log"},                                              // no --output
       {"--output", "out.log"},                                // no INPUT
@@ -226,17 +142,17 @@ TEST_F(ProcessCommandTest, WrongUsageEndsWithStatus2) {
     for (const std::string& arg : args) joined += arg + " ";
     SCOPED_TRACE(joined);
     const CliResult result = Process(args);
-    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.exit_status, 2);
     EXPECT_NE(result.err, "");
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"a.log"}));
+    EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"a.log"}));
   }
 }
 
 TEST_F(ProcessCommandTest, NumberOptionsFollowTheEditRule) {
   const std::string log = Log({Header5("00002", "二"), DateLine("98/04/01 12:00"), Header5("00007", "七"),
                                DateLine("98/04/01 12:01")});
-  WriteFile("a.log", log);
+  folder_.Write("a.log", log);
   struct Case {
     std::vector<std::string> options;
     std::string line;  // the third line of the view
@@ -276,9 +192,9 @@ TEST_F(ProcessCommandTest, NumberOptionsFollowTheEditRule) {
     args.insert(args.end(), c.options.begin(), c.options.end());
     SCOPED_TRACE(c.line);
     const CliResult result = Process(args);
-    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_EQ(result.exit_status, 0) << result.err;
     EXPECT_NE(result.out.find("\n" + c.line + "\n"), std::string::npos) << result.out;
-    EXPECT_EQ(ReadFile("out.log"), c.output);
+    EXPECT_EQ(folder_.Read("out.log"), c.output);
   }
 }
 
@@ -286,7 +202,7 @@ TEST_F(ProcessCommandTest, LastPeriodOptionSetsTheKind) {
   const std::string first = Log({Header5("00001", "一"), DateLine("98/04/01 12:00")});
   const std::string second = Log({Header5("00002", "二"), DateLine("98/04/02 23:59")});
   const std::string third = Log({Header5("00003", "三"), DateLine("98/04/03 00:00")});
-  WriteFile("a.log", first + second + third);
+  folder_.Write("a.log", first + second + third);
   struct Case {
     std::vector<std::string> options;
     std::string line, output;
@@ -301,9 +217,9 @@ TEST_F(ProcessCommandTest, LastPeriodOptionSetsTheKind) {
     args.insert(args.end(), c.options.begin(), c.options.end());
     SCOPED_TRACE(c.line);
     const CliResult result = Process(args);
-    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_EQ(result.exit_status, 0) << result.err;
     EXPECT_NE(result.out.find("\n" + c.line + "\n"), std::string::npos) << result.out;
-    EXPECT_EQ(ReadFile("out.log"), c.output);
+    EXPECT_EQ(folder_.Read("out.log"), c.output);
   }
 }
 
@@ -314,7 +230,7 @@ TEST_F(ProcessCommandTest, EachOptionReachesTheRewrite) {
       Header5("00002", "発言者削除"), DateLine("98/04/01 12:01", "  00001へのコメント"),
       " \b",  // a delimiter line
   });
-  WriteFile("a.log", log);
+  folder_.Write("a.log", log);
   const std::string first_line = "- FSAMPLE MES(3):雑談 98/05/10 -";
   const std::string deleted = Log({Header5("00002", "発言者削除"), DateLine("98/04/01 12:01", "  00001へのコメント")});
   auto with_body = [&](const std::string& body, const std::string& rest) {
@@ -348,48 +264,48 @@ TEST_F(ProcessCommandTest, EachOptionReachesTheRewrite) {
     args.push_back("a.log");
     SCOPED_TRACE(c.options.empty() ? "none" : c.options.back());
     const CliResult result = Process(args);
-    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_EQ(result.exit_status, 0) << result.err;
     if (!c.line.empty()) {
       EXPECT_NE(result.out.find("\n" + c.line + "\n"), std::string::npos) << result.out;
     }
-    EXPECT_EQ(ReadFile("out.log"), c.output);
+    EXPECT_EQ(folder_.Read("out.log"), c.output);
   }
 }
 
 TEST_F(ProcessCommandTest, FailedRunKeepsTheOldOutput) {
-  WriteFile("a.log", ExampleLog() + Log({Header5("00125", "壊れた日付"), DateLine("98/04/31 10:00"), "本文"}) +
+  folder_.Write("a.log", ExampleLog() + Log({Header5("00125", "壊れた日付"), DateLine("98/04/31 10:00"), "本文"}) +
                          ExampleLog());
   const std::string old_output = "前からある内容\r\n";
-  WriteFile("out.log", old_output);
+  folder_.Write("out.log", old_output);
   const CliResult result = Process({"--encoding", "cp932", "--output", "out.log", "a.log"});
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.err, "'1998/04/31 10:00:00' は日付または時刻ではありません\n");
   const std::string last_line = "ログを加工して出力します...\n";
   ASSERT_GE(result.out.size(), last_line.size());
   EXPECT_EQ(result.out.substr(result.out.size() - last_line.size()), last_line);
-  EXPECT_EQ(ReadFile("out.log"), old_output);
-  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"a.log", "out.log"}));
+  EXPECT_EQ(folder_.Read("out.log"), old_output);
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"a.log", "out.log"}));
 }
 
 TEST_F(ProcessCommandTest, WriteErrorsAreReported) {
-  WriteFile("a.log", ExampleLog());
+  folder_.Write("a.log", ExampleLog());
   std::vector<std::string> outputs = {"missing/out.log", "."};
   if (::access("/dev/full", W_OK) == 0) outputs.push_back("/dev/full");
   for (const std::string& output : outputs) {
     SCOPED_TRACE(output);
     const CliResult result = Process({"--encoding", "cp932", "--output", output, "a.log"});
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.err, "ﾌｧｲﾙ " + output + " を作成できません\n");
     EXPECT_EQ(result.out.find("終了"), std::string::npos);
-    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"a.log"}));
+    EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"a.log"}));
   }
 }
 
 TEST_F(ProcessCommandTest, MissingInputIsReported) {
   const CliResult result = Process({"--encoding", "cp932", "--output", "out.log", "none.log"});
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.err, "ﾌｧｲﾙ none.log は開けません\n");
-  EXPECT_TRUE(FolderEntries().empty());
+  EXPECT_TRUE(folder_.Names().empty());
 }
 
 }  // namespace

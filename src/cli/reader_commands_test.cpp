@@ -4,15 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "testing/test_log.h"
-#include "cli/cli_runner.h"
 #include "logmodel/cp932.h"
+#include "testing/cli_runner.h"
+#include "testing/temporary_folder.h"
+#include "testing/test_log.h"
 
 namespace fenrik::cli {
 namespace {
 
+using testing_support::CliResult;
 using testing_support::ForumHeader;
 using testing_support::Message;
+using testing_support::RunCli;
+using testing_support::TemporaryFolder;
 
 std::string U(const std::string& cp932) { return Cp932ToUtf8(cp932); }
 
@@ -31,7 +35,7 @@ class ReaderCommandsTest : public ::testing::Test {
     one_room_ = dir_.Write("one.log", Message(7, "DEF00002", "しろ", "見出しなし", "99/01/01 00:00") + "本文\r\n");
   }
 
-  TempDir dir_;
+  TemporaryFolder dir_;
   std::string first_, second_, one_room_;
 };
 

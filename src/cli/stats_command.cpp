@@ -11,15 +11,10 @@ int RunStats(const Args& args) {
       WithOptions(CommonOptionSpecs(), {{"--order", "", true}, {"--graphs", "", true}});
   CommandLine line(args, specs);
   OutputOptions output = ReadOutputOptions(line);
-  // The reports' options as the window keeps them: order and graphs here,
-  // the period and the delimiter switch in the run context.
+  // The reports' options as the window keeps them: order and graphs, then
+  // the period and the delimiter switch of the common options.
   ReportOptions options;
-  if (const std::string* order = line.Last("--order")) {
-    if (*order == "posts")
-      options.by_posts = true;
-    else if (*order != "chars")
-      throw UsageError("--order must be chars or posts");
-  }
+  ReadOrderOption(line, options);
   if (const std::string* graphs = line.Last("--graphs")) {
     for (char letter : *graphs) {
       switch (letter) {
@@ -31,7 +26,8 @@ int RunStats(const Args& args) {
       }
     }
   }
-  const RunContext run = ReadRunContext(line, output);
+  ReadCommonReportOptions(line, output.now, options);
+  const RunContext run = ReadRunContext(line, output, options);
   return RunWithSink(output, [&](ConsoleSink& sink) { MakeMesCount(run, StatsOptionsOf(options), sink); });
 }
 

@@ -4,14 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_runner.h"
+#include "testing/cli_runner.h"
 #include "testing/temporary_folder.h"
 #include "testing/test_log.h"
 
 namespace fenrik::cli {
 namespace {
 
+using testing_support::CliResult;
 using testing_support::LogText;
+using testing_support::RunCli;
+using testing_support::TemporaryFolder;
 using testing_support::TestMessage;
 
 std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
@@ -23,7 +26,7 @@ std::string TwoMessageLog() {
 }
 
 TEST(StatsCommandTest, PostsOrderWithWeekdayGraphInCp932) {
-  TempDir folder;
+  TemporaryFolder folder;
   const std::string log = folder.Write("a.log", TwoMessageLog());
   const CliResult result = RunCli({"stats", "--encoding", "cp932", log, "--order=posts", "--graphs", "w"});
   EXPECT_EQ(result.exit_status, 0);
@@ -57,7 +60,7 @@ TEST(StatsCommandTest, PostsOrderWithWeekdayGraphInCp932) {
 }
 
 TEST(StatsCommandTest, Utf8AndCrLfOutput) {
-  TempDir folder;
+  TemporaryFolder folder;
   const std::string log = folder.Write("a.log", TwoMessageLog());
   const CliResult result = RunCli({"stats", "--crlf", "--graphs", "dm", log});
   EXPECT_EQ(result.exit_status, 0);
@@ -69,7 +72,7 @@ TEST(StatsCommandTest, Utf8AndCrLfOutput) {
 }
 
 TEST(StatsCommandTest, PeriodOptionsLastOneSetsTheMode) {
-  TempDir folder;
+  TemporaryFolder folder;
   const std::string log = folder.Write("a.log", TwoMessageLog());
   struct Case {
     std::vector<std::string> options;
@@ -93,7 +96,7 @@ TEST(StatsCommandTest, PeriodOptionsLastOneSetsTheMode) {
 }
 
 TEST(StatsCommandTest, DelimiterSwitchEndsMessages) {
-  TempDir folder;
+  TemporaryFolder folder;
   // Title "Hi" (2) + body "abcd" (4), then a delimiter line and more text.
   const std::string log = folder.Write(
       "d.log", "00001/00001 ABC00001  ONE              Hi\r\n( 1)   97/03/01 10:00\r\nabcd\r\n \bEFGH\r\nijkl\r\n");
@@ -104,7 +107,7 @@ TEST(StatsCommandTest, DelimiterSwitchEndsMessages) {
 }
 
 TEST(StatsCommandTest, WrongUsageExitsWithTwo) {
-  TempDir folder;
+  TemporaryFolder folder;
   const std::string log = folder.Write("a.log", TwoMessageLog());
   const std::vector<std::vector<std::string>> cases = {
       {"stats", "--graphs", "dx", log},       {"stats", "--graphs", "D", log},
@@ -121,8 +124,26 @@ TEST(StatsCommandTest, WrongUsageExitsWithTwo) {
   }
 }
 
+TEST(StatsCommandTest, TheCommandsOwnOptionsAreCheckedBeforeTheCommonOnes) {
+  TemporaryFolder folder;
+  const std::string log = folder.Write("a.log", TwoMessageLog());
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"stats", "--dates", "1997/02/30..1997/03/01", "--order", "average", log}, "--order must be chars or posts"},
+      {{"stats", "--numbers", "1-5", "--graphs", "x", log}, "--graphs takes any of the letters d m h w"},
+  };
+  for (const Case& c : cases) {
+    const CliResult result = RunCli(c.args);
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+  }
+}
+
 TEST(StatsCommandTest, RunErrorsExitWithOne) {
-  TempDir folder;
+  TemporaryFolder folder;
   const std::string good = folder.Write("a.log", TwoMessageLog());
   TestMessage impossible;
   impossible.when = "97/02/30 10:00";

@@ -4,11 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_runner.h"
 #include "logmodel/cp932.h"
+#include "testing/cli_runner.h"
+#include "testing/temporary_folder.h"
 
 namespace fenrik::cli {
 namespace {
+
+using testing_support::CliResult;
+using testing_support::RunCli;
+using testing_support::TemporaryFolder;
 
 // 10 answered by 20, answered by 30.
 const std::string kThreadLog =
@@ -30,7 +35,7 @@ std::string Crlf(const std::string& text) {
 }
 
 TEST(TitleCommandsTest, TitlesAndTreeInBothLayouts) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string log = dir.Write("a.log", kThreadLog);
   const std::string empty = dir.Write("e.log", "");
 
@@ -72,7 +77,7 @@ TEST(TitleCommandsTest, TitlesAndTreeInBothLayouts) {
 }
 
 TEST(TitleCommandsTest, TheEntryTextIsThePathAsTyped) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string name = reinterpret_cast<const char*>(u8"会議室.log");
   dir.Write(name, kThreadLog);
   const std::string typed = dir.path() + "/./" + name;
@@ -82,7 +87,7 @@ TEST(TitleCommandsTest, TheEntryTextIsThePathAsTyped) {
 }
 
 TEST(TitleCommandsTest, DigestWithTheKnownIdListListsNobodyNewTheSecondTime) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string log = dir.Write("a.log", kThreadLog);
   const std::string ids = dir.Write("ids.txt", "ABC00001 00001 1990/01/01 00:00 old\n");
   const std::vector<std::string> args = {"digest",      "--now", "1998/05/01 10:00", "--numbers", "00020..00030",
@@ -126,7 +131,7 @@ TEST(TitleCommandsTest, DigestWithTheKnownIdListListsNobodyNewTheSecondTime) {
 }
 
 TEST(TitleCommandsTest, KnownIdsPrintsNothingAndAddsAMarkerPerLogWithMessages) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string log = dir.Write("a.log", kThreadLog);
   const std::string empty = dir.Write("e.log", "no messages\r\n");
   const std::string ids = dir.Write("ids.txt", "");
@@ -146,7 +151,7 @@ TEST(TitleCommandsTest, KnownIdsPrintsNothingAndAddsAMarkerPerLogWithMessages) {
 }
 
 TEST(TitleCommandsTest, WrongUsageEndsWithStatus2) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string log = dir.Write("a.log", kThreadLog);
   const std::vector<std::vector<std::string>> cases = {
       {"titles", "--layout", "tree", log},
@@ -166,8 +171,18 @@ TEST(TitleCommandsTest, WrongUsageEndsWithStatus2) {
   }
 }
 
+TEST(TitleCommandsTest, TheLayoutIsCheckedBeforeThePeriod) {
+  TemporaryFolder dir;
+  const std::string log = dir.Write("a.log", kThreadLog);
+  for (const std::string command : {"titles", "tree"}) {
+    const CliResult result = RunCli({command, "--numbers", "1-5", "--layout", "wide", log});
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.err, "fenrik-cli " + command + ": --layout must be nifty or browse\nTry 'fenrik-cli --help'.\n");
+  }
+}
+
 TEST(TitleCommandsTest, FailuresEndWithStatus1AndKeepTheLinesWritten) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string log = dir.Write("a.log", kThreadLog);
   const std::string missing = dir.path() + "/missing.log";
 

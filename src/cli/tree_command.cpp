@@ -10,9 +10,11 @@ int RunTree(const Args& args) {
   const auto specs = WithOptions(CommonOptionSpecs(), {{"--layout", "", true}});
   CommandLine line(args, specs);
   OutputOptions output = ReadOutputOptions(line);
-  const TitleLayout layout = ReadLayoutOption(line);
-  RunContext run = ReadRunContext(line, output);
-  return RunWithSink(output, [&](ConsoleSink& sink) { MakeTitleTree(run, layout, sink); });
+  ReportOptions options;
+  options.tree_layout = ReadLayoutOption(line);
+  ReadCommonReportOptions(line, output.now, options);
+  const RunContext run = ReadRunContext(line, output, options);
+  return RunWithSink(output, [&](ConsoleSink& sink) { MakeTitleTree(run, options.tree_layout, sink); });
 }
 
 }  // namespace fenrik::cli

@@ -1,6 +1,5 @@
 #include "logmodel/atomic_file.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,104 +7,81 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 #include "logmodel/fenrik_error.h"
 #include "logmodel/messages.h"
 #include "testing/faulty_file_system.h"
+#include "testing/temporary_folder.h"
 
 namespace fenrik {
 namespace {
 
+using testing_support::TemporaryFolder;
+
 class AtomicFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/fenrik-atomic-XXXXXX";
-    dir_ = mkdtemp(pattern);
-  }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  static void WriteRaw(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-  }
-  int EntryCount() const {
-    int n = 0;
-    DIR* d = opendir(dir_.c_str());
-    while (dirent* e = readdir(d)) n += e->d_name[0] != '.' || (e->d_name[1] != '\0' && e->d_name[1] != '.');
-    closedir(d);
-    return n;
-  }
-
-  std::string dir_;
+  TemporaryFolder folder_;
+  const std::string dir_ = folder_.path();
 };
 
 TEST_F(AtomicFileTest, ReplacesContentAndKeepsPermissions) {
-  WriteRaw(Path("ids.txt"), "old");
-  chmod(Path("ids.txt").c_str(), 0640);
-  WriteFileAtomically(Path("ids.txt"), "ids.txt", "new content");
-  EXPECT_EQ(Read(Path("ids.txt")), "new content");
+  folder_.Write("ids.txt", "old");
+  chmod(folder_.Path("ids.txt").c_str(), 0640);
+  WriteFileAtomically(folder_.Path("ids.txt"), "ids.txt", "new content");
+  EXPECT_EQ(folder_.Read("ids.txt"), "new content");
   struct stat st;
-  stat(Path("ids.txt").c_str(), &st);
+  stat(folder_.Path("ids.txt").c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_EQ(EntryCount(), 1);  // no temporary file left
+  EXPECT_EQ(folder_.Names().size(), 1u);  // no temporary file left
 }
 
 TEST_F(AtomicFileTest, AbandonedWriteLeavesTheOldFileWhole) {
-  WriteRaw(Path("out.log"), "precious");
+  folder_.Write("out.log", "precious");
   {
-    AtomicFileWriter writer(Path("out.log"), "out.log");
+    AtomicFileWriter writer(folder_.Path("out.log"), "out.log");
     writer.Write("half of it");
   }  // no Commit: the run failed
-  EXPECT_EQ(Read(Path("out.log")), "precious");
-  EXPECT_EQ(EntryCount(), 1);
+  EXPECT_EQ(folder_.Read("out.log"), "precious");
+  EXPECT_EQ(folder_.Names().size(), 1u);
 }
 
 // Sync writes the new content out without replacing the file: until Commit
 // the old content stays, and a writer dropped after Sync leaves nothing.
 TEST_F(AtomicFileTest, SyncedContentReplacesTheFileOnlyOnCommit) {
-  WriteRaw(Path("ids.txt"), "old");
+  folder_.Write("ids.txt", "old");
   {
-    AtomicFileWriter writer(Path("ids.txt"), "ids.txt");
+    AtomicFileWriter writer(folder_.Path("ids.txt"), "ids.txt");
     writer.Write("synced");
     writer.Sync();
-    EXPECT_EQ(Read(Path("ids.txt")), "old");
-    EXPECT_EQ(EntryCount(), 2);  // the temporary file holds the new content
+    EXPECT_EQ(folder_.Read("ids.txt"), "old");
+    EXPECT_EQ(folder_.Names().size(), 2u);  // the temporary file holds the new content
   }
-  EXPECT_EQ(Read(Path("ids.txt")), "old");
-  EXPECT_EQ(EntryCount(), 1);
-  AtomicFileWriter writer(Path("ids.txt"), "ids.txt");
+  EXPECT_EQ(folder_.Read("ids.txt"), "old");
+  EXPECT_EQ(folder_.Names().size(), 1u);
+  AtomicFileWriter writer(folder_.Path("ids.txt"), "ids.txt");
   writer.Write("new");
   writer.Sync();
   writer.Write(" and more");
   writer.Commit();
-  EXPECT_EQ(Read(Path("ids.txt")), "new and more");
-  EXPECT_EQ(EntryCount(), 1);
+  EXPECT_EQ(folder_.Read("ids.txt"), "new and more");
+  EXPECT_EQ(folder_.Names().size(), 1u);
 }
 
 TEST_F(AtomicFileTest, SymbolicLinkStaysALink) {
-  WriteRaw(Path("target.txt"), "old");
-  ASSERT_EQ(symlink("target.txt", Path("link.txt").c_str()), 0);
-  WriteFileAtomically(Path("link.txt"), "link.txt", "through the link");
+  folder_.Write("target.txt", "old");
+  ASSERT_EQ(symlink("target.txt", folder_.Path("link.txt").c_str()), 0);
+  WriteFileAtomically(folder_.Path("link.txt"), "link.txt", "through the link");
   struct stat st;
-  lstat(Path("link.txt").c_str(), &st);
+  lstat(folder_.Path("link.txt").c_str(), &st);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(Read(Path("target.txt")), "through the link");
+  EXPECT_EQ(folder_.Read("target.txt"), "through the link");
 }
 
 TEST_F(AtomicFileTest, FailuresReportTheSystemsMessage) {
   try {
-    WriteFileAtomically(Path("missing/folder/x.txt"), "x.txt", "data");
+    WriteFileAtomically(folder_.Path("missing/folder/x.txt"), "x.txt", "data");
     FAIL();
   } catch (const FenrikError& e) {
     EXPECT_EQ(e.message(), CannotCreateMessage("x.txt"));
@@ -134,10 +110,10 @@ TEST_P(AtomicFileFaultTest, EndsWithTheMessageAndLeavesTheFolderAsItWas) {
   const WriteFault& fault = GetParam();
   for (const bool existing : {true, false}) {
     SCOPED_TRACE(existing ? "over an existing file" : "a new file");
-    if (existing) WriteRaw(Path("ids.txt"), "old");
+    if (existing) folder_.Write("ids.txt", "old");
     testing_support::FaultyFileSystem fs(fault.call, fault.error, fault.after);
     try {
-      AtomicFileWriter writer(Path("ids.txt"), "ids.txt", FileSync::kEach, fs);
+      AtomicFileWriter writer(folder_.Path("ids.txt"), "ids.txt", FileSync::kEach, fs);
       for (size_t left = fault.size; left > 0;) {
         const size_t block = std::min<size_t>(left, 1 << 20);
         writer.Write(std::string(block, 'n'));
@@ -150,11 +126,11 @@ TEST_P(AtomicFileFaultTest, EndsWithTheMessageAndLeavesTheFolderAsItWas) {
     }
     EXPECT_GE(fs.failures(), 1);
     if (existing) {
-      EXPECT_EQ(Read(Path("ids.txt")), "old");
-      EXPECT_EQ(EntryCount(), 1);
-      ::unlink(Path("ids.txt").c_str());
+      EXPECT_EQ(folder_.Read("ids.txt"), "old");
+      EXPECT_EQ(folder_.Names().size(), 1u);
+      ::unlink(folder_.Path("ids.txt").c_str());
     } else {
-      EXPECT_EQ(EntryCount(), 0);
+      EXPECT_EQ(folder_.Names().size(), 0u);
     }
   }
 }

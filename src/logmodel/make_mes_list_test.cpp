@@ -7,6 +7,7 @@
 
 #include "logmodel/fenrik_error.h"
 #include "logmodel/messages.h"
+#include "testing/temporary_folder.h"
 
 namespace fenrik {
 namespace {
@@ -222,14 +223,9 @@ TEST(MakeMesListTest, MessagesAcrossPiecesOfALargeLog) {
   const std::string text = Join(lines);
   ASSERT_GT(text.size(), size_t{2} << 20);
 
-  const std::string path = ::testing::TempDir() + "fenrik-large-log";
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
+  testing_support::TemporaryFolder folder;
   MessageList from_file;
-  MakeMesList(from_file, path, "large", false);
-  std::remove(path.c_str());
+  MakeMesList(from_file, folder.Write("large.log", text), "large", false);
   MessageList from_text;
   MakeMesList(from_text, text, false);
 

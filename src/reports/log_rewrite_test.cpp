@@ -4,12 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -20,41 +16,21 @@
 #include "logmodel/text_format.h"
 #include "reports/title_list.h"
 #include "reports/title_test_sink.h"
+#include "testing/temporary_folder.h"
+#include "testing/test_log.h"
 
 namespace fenrik {
 namespace {
 
 namespace fs = std::filesystem;
 
-// ---- log line builders (the fixed column layouts of a forum log) ----------
-
-std::string Padded(std::string text, size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
-}
-
-std::string Header5(std::string number, std::string title, std::string id = "XYZ12345",
-                    std::string last = "00456", std::string handle = "ぽち") {
-  return number + "/" + last + " " + id + "  " + Padded(handle, 16) + " " + title;
-}
-
-std::string Header3(std::string number, std::string title, std::string id = "XYZ12345",
-                    std::string last = "045", std::string handle = "ぽち") {
-  return number + "/" + last + "   " + id + "  " + Padded(handle, 16) + "  " + title;
-}
-
-// "(12)   98/04/01 12:34" (21 bytes) followed by `tail`.
-std::string DateLine(std::string when, std::string tail = "", std::string paren = "12") {
-  return "(" + paren + ")   " + when + tail;
-}
-
-std::string CommentTo(std::string number) { return "  " + number + "へのコメント"; }
-
-std::string Log(std::initializer_list<std::string> lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
+using testing_support::CommentTo;
+using testing_support::DateLine;
+using testing_support::ExampleLog;
+using testing_support::Header3;
+using testing_support::Header5;
+using testing_support::Log;
+using testing_support::TemporaryFolder;
 
 class LinesSink : public ReportSink {
  public:
@@ -66,34 +42,11 @@ class LinesSink : public ReportSink {
 // A folder of its own for every test, removed afterwards.
 class LogRewriteTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "fenrik-rewrite-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string PathOf(const std::string& name) const { return (fs::path(dir_) / name).string(); }
-
-  void WriteFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream(PathOf(name), std::ios::binary) << bytes;
-  }
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::vector<std::string> FolderEntries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
   // Settings reading in.log and writing out.log, the window's defaults otherwise.
   ProcessingSettings Settings() const {
     ProcessingSettings settings;
-    settings.InputFile = {PathOf("in.log"), "in.log"};
-    settings.OutputFile = {PathOf("out.log"), "out.log"};
+    settings.InputFile = {folder_.Path("in.log"), "in.log"};
+    settings.OutputFile = {folder_.Path("out.log"), "out.log"};
     settings.StartDate = RunDate();
     settings.EndDate = RunDate();
     return settings;
@@ -102,26 +55,19 @@ class LogRewriteTest : public testing::Test {
 
   // Rewrites `log` with `settings` and returns the output file.
   std::string Rewrite(const std::string& log, const ProcessingSettings& settings) {
-    WriteFile("in.log", log);
+    folder_.Write("in.log", log);
     LogOut(settings, RunDate(), false, sink_);
-    return ReadFile("out.log");
+    return folder_.Read("out.log");
   }
 
-  std::string dir_;
+  TemporaryFolder folder_;
   LinesSink sink_;
 };
 
 // ---- the worked example ----------------------------------------------------
 
 TEST_F(LogRewriteTest, ExampleGivesTheExactFileAndResultView) {
-  const std::string log = Log({
-      "- FSAMPLE MES(3):雑談 98/04/01 -",
-      Header5("00123", "テストの件"),
-      DateLine("98/04/01 12:34"),
-      "本文の一行目です。",
-      Header5("00124", "Re: テストの件", "XYZ67890", "00456", "たま"),
-      DateLine("98/04/01 13:05", CommentTo("00123"), " 3"),
-  });
+  const std::string log = ExampleLog();
   ASSERT_EQ(log.size(), 225u);
   ProcessingSettings settings = Settings();
   settings.InputFile.text = "C:\\LOG\\MES_01.LOG";
@@ -148,7 +94,7 @@ TEST_F(LogRewriteTest, ExampleGivesTheExactFileAndResultView) {
                              "",
                              ".....終了！",
                          }));
-  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"in.log", "out.log"}));
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"in.log", "out.log"}));
 }
 
 TEST_F(LogRewriteTest, DescriptionNamesEveryChosenOption) {
@@ -182,29 +128,29 @@ TEST_F(LogRewriteTest, DescriptionNamesEveryChosenOption) {
 // ---- the checks before anything is done -----------------------------------
 
 TEST_F(LogRewriteTest, FileNameChecksRefuseBeforeAnythingChanges) {
-  WriteFile("in.log", Log({Header5("00001", "題名"), DateLine("98/04/01 12:34")}));
-  WriteFile("other.log", "old");
-  ASSERT_EQ(::symlink(PathOf("in.log").c_str(), PathOf("link.log").c_str()), 0);
-  ASSERT_EQ(::symlink("in.log", PathOf("relative-link.log").c_str()), 0);
-  ASSERT_EQ(::link(PathOf("in.log").c_str(), PathOf("hard.log").c_str()), 0);
+  folder_.Write("in.log", Log({Header5("00001", "題名"), DateLine("98/04/01 12:34")}));
+  folder_.Write("other.log", "old");
+  ASSERT_EQ(::symlink(folder_.Path("in.log").c_str(), folder_.Path("link.log").c_str()), 0);
+  ASSERT_EQ(::symlink("in.log", folder_.Path("relative-link.log").c_str()), 0);
+  ASSERT_EQ(::link(folder_.Path("in.log").c_str(), folder_.Path("hard.log").c_str()), 0);
   struct Case {
     std::string input, output, message;
   };
   const Case cases[] = {
-      {"", PathOf("out.log"), "入力ﾛｸﾞﾌｧｲﾙ名が指定されていません"},
-      {PathOf("in.log"), "", "出力先が指定されていません"},
+      {"", folder_.Path("out.log"), "入力ﾛｸﾞﾌｧｲﾙ名が指定されていません"},
+      {folder_.Path("in.log"), "", "出力先が指定されていません"},
       {"", "", "入力ﾛｸﾞﾌｧｲﾙ名が指定されていません"},
-      {PathOf("in.log"), PathOf("in.log"), "入力ログﾌｧｲﾙ名と出力先が同じです"},
+      {folder_.Path("in.log"), folder_.Path("in.log"), "入力ログﾌｧｲﾙ名と出力先が同じです"},
       // The same text is refused even when no such file exists.
-      {PathOf("none.log"), PathOf("none.log"), "入力ログﾌｧｲﾙ名と出力先が同じです"},
+      {folder_.Path("none.log"), folder_.Path("none.log"), "入力ログﾌｧｲﾙ名と出力先が同じです"},
       // Different names of one existing file.
-      {PathOf("in.log"), dir_ + "/./in.log", "入力ログﾌｧｲﾙ名と出力先が同じです"},
-      {PathOf("in.log"), PathOf("link.log"), "入力ログﾌｧｲﾙ名と出力先が同じです"},
-      {PathOf("link.log"), PathOf("in.log"), "入力ログﾌｧｲﾙ名と出力先が同じです"},
-      {PathOf("relative-link.log"), PathOf("in.log"), "入力ログﾌｧｲﾙ名と出力先が同じです"},
-      {PathOf("hard.log"), PathOf("in.log"), "入力ログﾌｧｲﾙ名と出力先が同じです"},
+      {folder_.Path("in.log"), folder_.path() + "/./in.log", "入力ログﾌｧｲﾙ名と出力先が同じです"},
+      {folder_.Path("in.log"), folder_.Path("link.log"), "入力ログﾌｧｲﾙ名と出力先が同じです"},
+      {folder_.Path("link.log"), folder_.Path("in.log"), "入力ログﾌｧｲﾙ名と出力先が同じです"},
+      {folder_.Path("relative-link.log"), folder_.Path("in.log"), "入力ログﾌｧｲﾙ名と出力先が同じです"},
+      {folder_.Path("hard.log"), folder_.Path("in.log"), "入力ログﾌｧｲﾙ名と出力先が同じです"},
   };
-  const std::string before = ReadFile("in.log");
+  const std::string before = folder_.Read("in.log");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input + " -> " + c.output);
     ProcessingSettings settings = Settings();
@@ -219,18 +165,18 @@ TEST_F(LogRewriteTest, FileNameChecksRefuseBeforeAnythingChanges) {
     }
     EXPECT_TRUE(sink.lines.empty());
   }
-  EXPECT_EQ(ReadFile("in.log"), before);
-  EXPECT_EQ(FolderEntries(),
+  EXPECT_EQ(folder_.Read("in.log"), before);
+  EXPECT_EQ(folder_.Names(),
             (std::vector<std::string>{"hard.log", "in.log", "link.log", "other.log", "relative-link.log"}));
 }
 
 TEST_F(LogRewriteTest, NamesDifferingOnlyInCaseAreDifferentFiles) {
-  WriteFile("IN.LOG", Log({Header5("00001", "題名"), DateLine("98/04/01 12:34")}));
+  folder_.Write("IN.LOG", Log({Header5("00001", "題名"), DateLine("98/04/01 12:34")}));
   ProcessingSettings settings = Settings();
-  settings.InputFile = {PathOf("IN.LOG"), "IN.LOG"};
-  settings.OutputFile = {PathOf("in.log"), "in.log"};
+  settings.InputFile = {folder_.Path("IN.LOG"), "IN.LOG"};
+  settings.OutputFile = {folder_.Path("in.log"), "in.log"};
   LogOut(settings, RunDate(), false, sink_);
-  EXPECT_EQ(ReadFile("in.log"), ReadFile("IN.LOG"));
+  EXPECT_EQ(folder_.Read("in.log"), folder_.Read("IN.LOG"));
 }
 
 // ---- the first output line --------------------------------------------------
@@ -319,7 +265,7 @@ TEST_F(LogRewriteTest, ForumHeaderBetweenHeaderAndDateLineDropsTheMessage) {
             Log({"- FSAMPLE MES(3):雑談 98/05/10 -", Header5("00002", "次"), DateLine("98/04/01 12:01")}));
 
   title_testing::RecordingSink titles;
-  MakeTitleList(title_testing::RunOver({title_testing::Entry(PathOf("in.log"))}), TitleLayout::kNifty, titles);
+  MakeTitleList(title_testing::RunOver({title_testing::Entry(folder_.Path("in.log"))}), TitleLayout::kNifty, titles);
   EXPECT_EQ(titles.lines, (std::vector<std::string>{
                               "",
                               "《in.log》",
@@ -649,17 +595,17 @@ TEST_F(LogRewriteTest, InputFromAPipeIsReadOnceAndGivesTheSameOutput) {
   const std::string log = MixedLog();
   const ProcessingSettings settings = EveryOption(Settings());
   const std::string expected = Rewrite(log, settings);
-  ASSERT_EQ(::mkfifo(PathOf("pipe.log").c_str(), 0600), 0);
-  std::thread writer([&] { std::ofstream(PathOf("pipe.log"), std::ios::binary) << log; });
+  ASSERT_EQ(::mkfifo(folder_.Path("pipe.log").c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(folder_.Path("pipe.log"), std::ios::binary) << log; });
   ProcessingSettings from_pipe = settings;
-  from_pipe.InputFile = {PathOf("pipe.log"), "pipe.log"};
+  from_pipe.InputFile = {folder_.Path("pipe.log"), "pipe.log"};
   try {
     LogOut(from_pipe, RunDate(), false, sink_);
   } catch (const FenrikError& error) {
     ADD_FAILURE() << error.message();
   }
   writer.join();
-  EXPECT_EQ(ReadFile("out.log"), expected);
+  EXPECT_EQ(folder_.Read("out.log"), expected);
 }
 
 // ---- failures ------------------------------------------------------------------------
@@ -687,8 +633,8 @@ TEST_F(LogRewriteTest, FailedRunLeavesTheOldOutputAndNoTemporaryFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string old_output = "前の内容\r\nそのまま\r\n";
-    WriteFile("out.log", old_output);
-    WriteFile("in.log", c.log);
+    folder_.Write("out.log", old_output);
+    folder_.Write("in.log", c.log);
     LinesSink sink;
     try {
       LogOut(Settings(), RunDate(), false, sink);
@@ -696,24 +642,24 @@ TEST_F(LogRewriteTest, FailedRunLeavesTheOldOutputAndNoTemporaryFile) {
     } catch (const FenrikError& error) {
       EXPECT_EQ(error.message(), c.message);
     }
-    EXPECT_EQ(ReadFile("out.log"), old_output);
-    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"in.log", "out.log"}));
+    EXPECT_EQ(folder_.Read("out.log"), old_output);
+    EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"in.log", "out.log"}));
     EXPECT_EQ(sink.lines.back(), "ログを加工して出力します...");  // no closing lines
   }
 }
 
 TEST_F(LogRewriteTest, ReplacesAnExistingOutputKeepingItsModeAndLinks) {
   const std::string log = Log({Header5("00001", "題名"), DateLine("98/04/01 12:00")});
-  WriteFile("target.log", "old");
-  ASSERT_EQ(::chmod(PathOf("target.log").c_str(), 0604), 0);
-  ASSERT_EQ(::symlink("target.log", PathOf("out.log").c_str()), 0);
+  folder_.Write("target.log", "old");
+  ASSERT_EQ(::chmod(folder_.Path("target.log").c_str(), 0604), 0);
+  ASSERT_EQ(::symlink("target.log", folder_.Path("out.log").c_str()), 0);
   Rewrite(log, Settings());
-  EXPECT_TRUE(fs::is_symlink(PathOf("out.log")));
-  EXPECT_EQ(ReadFile("target.log"), log);
+  EXPECT_TRUE(fs::is_symlink(folder_.Path("out.log")));
+  EXPECT_EQ(folder_.Read("target.log"), log);
   struct stat st;
-  ASSERT_EQ(::stat(PathOf("target.log").c_str(), &st), 0);
+  ASSERT_EQ(::stat(folder_.Path("target.log").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0604u);
-  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"in.log", "out.log", "target.log"}));
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"in.log", "out.log", "target.log"}));
 }
 
 TEST_F(LogRewriteTest, OutputThatCannotBeWrittenIsReported) {
@@ -721,11 +667,11 @@ TEST_F(LogRewriteTest, OutputThatCannotBeWrittenIsReported) {
     std::string path, text;
   };
   std::vector<Case> cases = {
-      {PathOf("missing/out.log"), "missing/out.log"},
-      {dir_, "the folder"},
+      {folder_.Path("missing/out.log"), "missing/out.log"},
+      {folder_.path(), "the folder"},
   };
   if (::access("/dev/full", W_OK) == 0) cases.push_back({"/dev/full", "/dev/full"});
-  WriteFile("in.log", Log({Header5("00001", "題名"), DateLine("98/04/01 12:00"), "本文"}));
+  folder_.Write("in.log", Log({Header5("00001", "題名"), DateLine("98/04/01 12:00"), "本文"}));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     ProcessingSettings settings = Settings();
@@ -737,7 +683,7 @@ TEST_F(LogRewriteTest, OutputThatCannotBeWrittenIsReported) {
     } catch (const FenrikError& error) {
       EXPECT_EQ(error.message(), CannotCreateMessage(c.text));
     }
-    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"in.log"}));
+    EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"in.log"}));
   }
 }
 
@@ -749,7 +695,7 @@ TEST_F(LogRewriteTest, MissingInputIsReportedByItsName) {
   } catch (const FenrikError& error) {
     EXPECT_EQ(error.message(), "ﾌｧｲﾙ in.log は開けません");
   }
-  EXPECT_TRUE(FolderEntries().empty());
+  EXPECT_TRUE(folder_.Names().empty());
 }
 
 }  // namespace

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "logmodel/text_format.h"
 #include "reports/report_sink.h"
 #include "reports/report_test_sink.h"
 #include "reports/run_context.h"
 #include "testing/temporary_folder.h"
+#include "testing/test_log.h"
 
 namespace fenrik::title_testing {
 
@@ -33,14 +33,21 @@ struct LogMessage {
   int comment_to = 0;                       // 0: no comment-to part
 };
 
-// The header line, the date line and one body line of every message, CR LF.
+// The forum header line, then the header line, the date line and one body
+// line of every message, CR LF.
 inline std::string LogText(const std::vector<LogMessage>& messages) {
-  std::string text = "- FSAMPLE MES(3):雑談 98/04/01 -\r\n";
+  std::string text = testing_support::ForumHeader("FSAMPLE", 3, "雑談", "98/04/01");
   for (const LogMessage& m : messages) {
-    text += Format("%.5d/%.5d %s  %-16s %s\r\n", {m.number, 65000, m.id, m.handle, m.title});
-    text += "(12)   " + m.posted;
-    if (m.comment_to != 0) text += Format("  %.5dへのコメント", {m.comment_to});
-    text += "\r\n本文です。\r\n";
+    testing_support::TestMessage message;
+    message.number = m.number;
+    message.id = m.id;
+    message.handle = m.handle;
+    message.when = m.posted;
+    message.title = m.title;
+    message.paren = 12;
+    message.comment_to = m.comment_to;
+    message.body = "本文です。\r\n";
+    testing_support::AppendMessage(text, message);
   }
   return text;
 }

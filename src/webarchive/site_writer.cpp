@@ -16,6 +16,7 @@
 #include "webarchive/search_index.h"
 #include "webarchive/site_assets.h"
 #include "webarchive/svg_chart.h"
+#include "webarchive/table_head.h"
 
 namespace fenrik::web {
 namespace {
@@ -146,13 +147,8 @@ class SiteWriter {
           out += U8(u8"フォーラム見出しのない記録");
         else
           AppendEscapedCp932(out, room.forum);
-        out += "</h2>\n<table class=\"rooms\"><thead><tr><th>";
-        out += U8(u8"会議室");
-        out += "</th><th>";
-        out += U8(u8"発言数");
-        out += "</th><th>";
-        out += U8(u8"期間");
-        out += "</th></tr></thead><tbody>\n";
+        out += "</h2>\n";
+        AppendTableHead(out, "rooms", {u8"会議室", u8"発言数", u8"期間"});
       }
       out += "<tr><td><a href=\"" + room_folders_[r] + "/index.html\">";
       AppendRoomLabel(out, room);
@@ -620,17 +616,8 @@ class SiteWriter {
     AppendRoomNav(out, r, 0);
     out += "<main>\n<h1>";
     out += U8(options_.by_posts ? u8"発言数順集計" : u8"発言文字数順集計");
-    out += "</h1>\n<table class=\"rank\"><thead><tr><th>";
-    out += U8(u8"順位");
-    out += "</th><th>ID</th><th>";
-    out += U8(u8"ハンドル");
-    out += "</th><th>";
-    out += U8(u8"発言文字数");
-    out += "</th><th>";
-    out += U8(u8"発言数");
-    out += "</th><th>";
-    out += U8(u8"平均文字数");
-    out += "</th></tr></thead><tbody>\n";
+    out += "</h1>\n";
+    AppendTableHead(out, "rank", {u8"順位", u8"ID", u8"ハンドル", u8"発言文字数", u8"発言数", u8"平均文字数"});
     int32_t total_chars = 0;
     int32_t total_posts = 0;
     for (const RankRecord* rank : order) {

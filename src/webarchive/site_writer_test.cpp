@@ -2,16 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "testing/temporary_folder.h"
 #include "testing/test_log.h"
 #include "webarchive/svg_chart.h"
 
@@ -22,29 +19,18 @@ namespace fs = std::filesystem;
 using testing_support::ForumHeader;
 using testing_support::Message;
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string Read(const fs::path& path) { return testing_support::ReadWhole(path.string()); }
 
 class HtmlSiteWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("fenrik-site-test-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   void Write(const std::string& log, const SiteOptions& options = {}) {
     ArchiveOptions archive_options;
     const Archive archive = OpenArchiveFromTexts({{"t.log", log}}, archive_options);
     WriteSite(archive, folder_.string(), options);
   }
 
-  fs::path folder_;
+  testing_support::TemporaryFolder temporary_;
+  const fs::path folder_{temporary_.path()};
 };
 
 // Three threads: 1 <- 2 <- 3, 150 (a page of its own), and two messages

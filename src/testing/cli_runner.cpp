@@ -1,4 +1,4 @@
-#include "cli/cli_runner.h"
+#include "testing/cli_runner.h"
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -8,36 +8,30 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "testing/temporary_folder.h"
 
 extern char** environ;
 
-namespace fenrik::cli {
+namespace fenrik::testing_support {
 namespace {
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Starts `binary` with `argv` and the standard streams RunCli describes, as
-// a child without root's permission override when `bound_by_permissions`.
-pid_t Start(const char* binary, char* const* argv, const std::string& stdout_path, const std::string& out_path,
-            const std::string& err_path, bool bound_by_permissions) {
-  if (!bound_by_permissions || ::geteuid() != 0) {
+// `run` asks. The streams are opened before the child enters its working
+// folder, so their paths are the caller's.
+pid_t Start(const char* binary, char* const* argv, const CliRun& run, const std::string& out_path,
+            const std::string& err_path) {
+  if (!run.bound_by_permissions || ::geteuid() != 0) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (stdout_path.empty())
+    if (run.stdout_path.empty())
       posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     else
-      posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(), O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, 1, run.stdout_path.c_str(), O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!run.working_folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, run.working_folder.c_str());
     pid_t pid;
     int rc = posix_spawn(&pid, binary, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -46,15 +40,16 @@ pid_t Start(const char* binary, char* const* argv, const std::string& stdout_pat
   // The capabilities leave the child's bounding set before it starts the
   // program, which as root then gets only what that set holds. Between fork
   // and exec only system calls.
-  const char* out = stdout_path.empty() ? out_path.c_str() : stdout_path.c_str();
-  const int out_flags = stdout_path.empty() ? O_WRONLY | O_CREAT | O_TRUNC : O_WRONLY;
+  const char* out = run.stdout_path.empty() ? out_path.c_str() : run.stdout_path.c_str();
+  const int out_flags = run.stdout_path.empty() ? O_WRONLY | O_CREAT | O_TRUNC : O_WRONLY;
+  const char* folder = run.working_folder.empty() ? nullptr : run.working_folder.c_str();
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
   const int in_fd = ::open("/dev/null", O_RDONLY);
   const int out_fd = ::open(out, out_flags, 0644);
   const int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in_fd < 0 || out_fd < 0 || err_fd < 0 || ::dup2(in_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 ||
-      ::dup2(err_fd, 2) < 0)
+      ::dup2(err_fd, 2) < 0 || (folder && ::chdir(folder) != 0))
     ::_exit(127);
   if (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
       ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0) {
@@ -66,56 +61,27 @@ pid_t Start(const char* binary, char* const* argv, const std::string& stdout_pat
   ::_exit(127);
 }
 
-CliResult Run(const std::vector<std::string>& args, const std::string& stdout_path, bool bound_by_permissions) {
+}  // namespace
+
+CliResult RunCli(const std::vector<std::string>& args, const CliRun& run) {
   const char* binary = std::getenv("FENRIK_CLI");
   if (!binary) throw std::runtime_error("FENRIK_CLI is not set");
-  TempDir capture;
-  const std::string out_path = capture.path() + "/out";
-  const std::string err_path = capture.path() + "/err";
+  TemporaryFolder capture;
+  const std::string out_path = capture.Path("out");
+  const std::string err_path = capture.Path("err");
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(binary));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  const pid_t pid = Start(binary, argv.data(), stdout_path, out_path, err_path, bound_by_permissions);
+  const pid_t pid = Start(binary, argv.data(), run, out_path, err_path);
   if (pid < 0) throw std::runtime_error("cannot start fenrik-cli");
   int status = 0;
   waitpid(pid, &status, 0);
   CliResult result;
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  if (stdout_path.empty()) result.out = ReadWhole(out_path);
+  if (run.stdout_path.empty()) result.out = ReadWhole(out_path);
   result.err = ReadWhole(err_path);
   return result;
 }
 
-}  // namespace
-
-CliResult RunCli(const std::vector<std::string>& args, const std::string& stdout_path) {
-  return Run(args, stdout_path, false);
-}
-
-CliResult RunCliBoundByPermissions(const std::vector<std::string>& args, const std::string& stdout_path) {
-  return Run(args, stdout_path, true);
-}
-
-TempDir::TempDir() {
-  char pattern[] = "/tmp/fenrik-test-XXXXXX";
-  if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempDir::Write(const std::string& name, const std::string& content) const {
-  const std::string full = path_ + "/" + name;
-  std::ofstream(full, std::ios::binary) << content;
-  return full;
-}
-
-std::string TempDir::Read(const std::string& name) const { return ReadWhole(path_ + "/" + name); }
-
-}  // namespace fenrik::cli
+}  // namespace fenrik::testing_support
