@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -520,6 +521,19 @@ void TEditor::mouseDoubleClickEvent(QMouseEvent* event) {
   anchor_ = Spot{at.line, begin};
   cursor_ = Spot{at.line, end};
   viewport()->update();
+}
+
+void TEditor::contextMenuEvent(QContextMenuEvent* event) {
+  // The menu a read-only text view offers, in the same words.
+  QMenu menu(this);
+  QAction* copy = menu.addAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"), this, &TEditor::Copy);
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setEnabled(anchor_ != cursor_);
+  menu.addSeparator();
+  QAction* all = menu.addAction(QCoreApplication::translate("QWidgetTextControl", "Select All"), this, &TEditor::SelectAll);
+  all->setShortcut(QKeySequence::SelectAll);
+  all->setEnabled(Count() > 0);
+  menu.exec(event->globalPos());
 }
 
 bool TEditor::eventFilter(QObject* watched, QEvent* event) {
