@@ -238,7 +238,7 @@ void TEditor::BuildTextEdit() {
   setFocusProxy(text_edit_);
   text_edit_->show();
   text_edit_->raise();
-  if (hasFocus() || window()->isActiveWindow()) text_edit_->setFocus();
+  if (hasFocus()) text_edit_->setFocus();
 }
 
 void TEditor::DropTextEdit() {
