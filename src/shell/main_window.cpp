@@ -131,11 +131,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  if (watched == result_view_->viewport() && event->type() == QEvent::MouseButtonDblClick && result_view_->ReadOnly()) {
-    // A report row that names a message opens the reader at it.
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (OpenReaderAtLine(result_view_->cursorForPosition(mouse->position().toPoint()).blockNumber())) return true;
-  }
   if (watched == period_label_ && event->type() == QEvent::MouseButtonRelease) {
     OpenOptionsWindow();
     return true;

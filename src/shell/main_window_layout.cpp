@@ -127,7 +127,8 @@ void TForm1::BuildControls() {
 
   // The result view fills the lower part.
   result_view_ = Place(new TEditor(central), "Editor1", QRect(0, 180, client_width, central->height() - 180));
-  result_view_->viewport()->installEventFilter(this);
+  // A report row that names a message opens the reader at it.
+  result_view_->SetLineDoubleClickHandler([this](int line) { return OpenReaderAtLine(line); });
   SetHint(result_view_, QStringLiteral("集計結果の表示エリア Editで編集できます"));
 
   file_drop_ = new TFileDrop(this, &prompts_);

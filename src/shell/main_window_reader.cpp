@@ -2,7 +2,6 @@
 // handed over (again whenever the list changes) and the double-click on a
 // report row.
 #include <QListWidget>
-#include <QTextBlock>
 
 #include "logmodel/cp932.h"
 #include "shell/main_window.h"
@@ -47,9 +46,8 @@ void TForm1::OpenReader() {
 }
 
 bool TForm1::OpenReaderAtLine(int line) {
-  const QTextDocument* document = result_view_->document();
   const std::optional<ReportLineTarget> target =
-      ReportLineTargetAt([document](int at) { return document->findBlockByNumber(at).text(); }, line);
+      ReportLineTargetAt([this](int at) { return result_view_->LineText(at); }, line);
   if (!target) return false;
   OpenReader();
   reader_->OpenAt(target->file, target->number);

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
@@ -47,8 +48,7 @@ namespace {
 std::string Cp932(const QString& text) { return *ToCp932(text); }
 
 QString ViewText(TForm1& form) {
-  form.Editor()->Flush();
-  return form.Editor()->toPlainText();
+  return form.Editor()->Text();
 }
 
 void Drop(QWidget* target, const QStringList& paths) {
@@ -296,12 +296,11 @@ class MainWindowTest : public QObject {
     TForm1& form = *form_;
     TEditor* view = form.Editor();
     view->Lines().Add("alpha");
-    view->Flush();
-    view->selectAll();
+    view->SelectAll();
     QApplication::clipboard()->setText(QStringLiteral("pasted"));
     QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(view->toPlainText(), QStringLiteral("alpha"));
+    QCOMPARE(view->Text(), QStringLiteral("alpha"));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("pasted"));
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("alpha"));
@@ -310,11 +309,11 @@ class MainWindowTest : public QObject {
     QVERIFY(!view->ReadOnly());
     QCOMPARE(Control<QPushButton>(form, "BitBtn4")->text(), QStringLiteral("R.O(&O)"));
     QCOMPARE(Control<QPushButton>(form, "BitBtn4")->statusTip(), QStringLiteral("集計結果表示をRead Onlyにします"));
-    view->selectAll();
+    view->SelectAll();
     QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(view->toPlainText(), QString());
+    QCOMPARE(view->Text(), QString());
     QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(view->toPlainText(), QStringLiteral("alpha"));
+    QCOMPARE(view->Text(), QStringLiteral("alpha"));
     form.ToggleEditMode();
     QCOMPARE(Control<QPushButton>(form, "BitBtn4")->text(), QStringLiteral("EDIT(&E)"));
   }
@@ -356,8 +355,8 @@ class MainWindowTest : public QObject {
     form.Editor()->Lines().Add("keep");
     form.ToggleEditMode();
     TEditor* view = form.Editor();
-    view->Flush();
-    QTextCursor cursor(view->document()->findBlockByNumber(0));
+    QVERIFY(view->TextEdit());
+    QTextCursor cursor(view->TextEdit()->document()->findBlockByNumber(0));
     cursor.movePosition(QTextCursor::EndOfBlock);
     cursor.insertText(QStringLiteral("漢"));
     const QString out = dir_.filePath(QStringLiteral("edited.txt"));
@@ -401,7 +400,7 @@ class MainWindowTest : public QObject {
     });
     QCOMPARE(form.Editor()->Lines().Count(), 200000);
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(form.Editor()->document()->lastBlock().text(), QStringLiteral("00001 ABC12345 97/03/01 00:00 00000  0 title 199999"));
+    QCOMPARE(form.Editor()->LineText(199999), QStringLiteral("00001 ABC12345 97/03/01 00:00 00000  0 title 199999"));
   }
 
   // ------------------------------------------------------------ file list

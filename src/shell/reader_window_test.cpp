@@ -413,17 +413,15 @@ class ReaderWindowTest : public QObject {
     form.TickAllFiles();
     // A title tree over the ticked logs; a double-click on the row of 00114.
     form.RunTitleTree();
-    form.Editor()->Flush();
-    const QTextDocument* doc = form.Editor()->document();
+    TEditor* view = form.Editor();
+    view->Flush();
     int row = -1;
-    for (int i = 0; i < doc->blockCount() && row < 0; ++i)
-      if (doc->findBlockByNumber(i).text().trimmed().startsWith(QStringLiteral("00114 "))) row = i;
+    for (int i = 0; i < view->Lines().Count() && row < 0; ++i)
+      if (view->LineText(i).trimmed().startsWith(QStringLiteral("00114 "))) row = i;
     QVERIFY(row > 0);
-    const QTextCursor cursor(doc->findBlockByNumber(row));
-    form.Editor()->setTextCursor(cursor);
-    form.Editor()->ensureCursorVisible();
-    const QPoint at = form.Editor()->cursorRect(cursor).center() + QPoint(40, 0);
-    QTest::mouseDClick(form.Editor()->viewport(), Qt::LeftButton, {}, at);
+    const QRect line = view->LineRect(row);
+    QVERIFY(view->ShownViewport()->rect().contains(line.center()));
+    QTest::mouseDClick(view->ShownViewport(), Qt::LeftButton, {}, QPoint(40, line.center().y()));
     ReaderWindow* reader = form.Reader();
     QVERIFY(reader);
     QVERIFY(reader->isVisible());

@@ -76,7 +76,8 @@ void ScheduleScreenshotIfAsked(TForm1& form) {
       SaveAndQuit(form, out);
     });
     form.TickAllFiles();  // tick every file
-    form.SetKind(0);
+    // The post statistics, or the report of FENRIK_SCREENSHOT_KIND (2: the title tree).
+    form.SetKind(qEnvironmentVariableIsSet("FENRIK_SCREENSHOT_KIND") ? qEnvironmentVariableIntValue("FENRIK_SCREENSHOT_KIND") : 0);
     form.RunSelectedReport();
   });
 }

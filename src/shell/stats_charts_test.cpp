@@ -103,8 +103,7 @@ class StatsChartsTest : public QObject {
     for (const char* graph : {"OptD", "OptM", "OptH", "OptW"}) Control<QAction>(form, graph)->trigger();
     form.SetKind(0);
     form.RunSelectedReport();
-    form.Editor()->Flush();
-    return form.Editor()->toPlainText().split(QLatin1Char('\n'));
+    return form.Editor()->Text().split(QLatin1Char('\n'));
   }
 
  private slots:
