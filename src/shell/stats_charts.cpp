@@ -48,6 +48,30 @@ QDate DateOf(DateTime value) {
 
 qint64 MsecsOf(QDate date) { return QDateTime(date, QTime(0, 0)).toMSecsSinceEpoch(); }
 
+// Local midnights of dates in ascending order. Converting a local time is
+// the slow part over thousands of days, so it is done twice a month: a
+// month whose length in local time is its days exactly has no change of
+// offset, and its days follow from its first midnight; any other month is
+// converted day by day.
+class LocalMidnights {
+ public:
+  qint64 Of(QDate date) {
+    const QDate month(date.year(), date.month(), 1);
+    if (month != month_) {
+      month_ = month;
+      start_ = MsecsOf(month);
+      steady_ = MsecsOf(month.addMonths(1)) - start_ == qint64{month.daysInMonth()} * kDay;
+    }
+    return steady_ ? start_ + (date.toJulianDay() - month_.toJulianDay()) * kDay : MsecsOf(date);
+  }
+
+ private:
+  static constexpr qint64 kDay = 24 * 60 * 60 * 1000;
+  QDate month_;
+  qint64 start_ = 0;
+  bool steady_ = false;
+};
+
 QString DayLabel(QDate date) {
   return date.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral("(%1)").arg(kWeekdayNames[date.dayOfWeek() % 7]);
 }
@@ -119,8 +143,11 @@ void FillBarChart(QChartView* view, const QString& title, const QString& categor
 
 // A chart of date buckets (days or months) on a date axis: every bucket from
 // the first to the last, one without messages a bar of height zero. Each bar
-// is four points (foot, top, top, foot) and fills its bucket, so that bars
-// of neighbouring buckets join and stay visible over a long span.
+// is two points (its top's left and right end) and fills its bucket, so that
+// bars of neighbouring buckets join and stay visible over a long span; the
+// outline starts and ends with a foot on the axis. Bars side by side as one
+// staircase, not each down to the axis, keep the area cheap to paint over
+// thousands of days.
 template <typename Next, typename Label>
 void FillDateChart(QChartView* view, const QString& title, const QString& axis_title,
                    const QString& axis_format, const std::vector<DateCount>& buckets, Next next, Label label) {
@@ -135,16 +162,20 @@ void FillDateChart(QChartView* view, const QString& title, const QString& axis_t
   // The points go in at once, and each bucket's end is the next one's start:
   // the local-time conversion is the slow part over thousands of days.
   QList<QPointF> points;
-  qint64 start = MsecsOf(first);
+  points.reserve(2 * (first.daysTo(last) + 2));
+  LocalMidnights midnights;
+  qint64 start = midnights.Of(first);
+  points.append(QPointF(static_cast<qreal>(start), 0));
   for (QDate date = first; date <= last; date = next(date), ++bucket_count) {
     const int count = counts.value(date, 0);
     largest = std::max(largest, count);
-    const qint64 end = MsecsOf(next(date));
+    const qint64 end = midnights.Of(next(date));
     const qreal left = static_cast<qreal>(start);
     const qreal right = static_cast<qreal>(end - 1);
-    points.append({QPointF(left, 0), QPointF(left, count), QPointF(right, count), QPointF(right, 0)});
+    points.append({QPointF(left, count), QPointF(right, count)});
     start = end;
   }
+  points.append(QPointF(points.last().x(), 0));
   bars->append(points);
   auto* series = new QAreaSeries(bars);
   bars->setParent(series);  // an area series does not own its line, so it goes with it

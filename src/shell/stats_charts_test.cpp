@@ -67,16 +67,21 @@ Rows ChartBars(QChartView* view) {
 }
 
 // The bars of a chart on a date axis, one per day (or month) from the first
-// to the last: four points each (foot, top, top, foot).
+// to the last: two points each (the top's ends), between a foot on the axis
+// at the first bar's start and one at the last bar's end. Empty when the
+// outline is not of that form.
 QList<QPair<QDate, int>> DateBars(QChartView* view) {
   QList<QPair<QDate, int>> days;
   auto* area = qobject_cast<QAreaSeries*>(view->chart()->series().value(0));
   if (!area) return days;
   const QList<QPointF> points = area->upperSeries()->points();
-  for (qsizetype i = 0; i + 3 < points.size(); i += 4) {
+  if (points.size() < 4 || points.size() % 2 != 0) return {};
+  if (points.first() != QPointF(points[1].x(), 0) || points.last() != QPointF(points[points.size() - 2].x(), 0)) return {};
+  for (qsizetype i = 1; i + 2 < points.size(); i += 2) {
     const QDate date = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(points[i].x())).date();
-    if (points[i].y() != 0 || points[i + 3].y() != 0 || points[i + 1].y() != points[i + 2].y()) return {};
-    days << qMakePair(date, static_cast<int>(points[i + 1].y()));
+    if (points[i].y() != points[i + 1].y() || points[i].x() >= points[i + 1].x()) return {};
+    if (i + 2 < points.size() - 1 && points[i + 2].x() != points[i + 1].x() + 1) return {};
+    days << qMakePair(date, static_cast<int>(points[i].y()));
   }
   return days;
 }
