@@ -1,6 +1,8 @@
 // The chart window of the post statistics: after a run over the samples it
 // shows the numbers the report printed, days without messages as zero bars on
 // the date axis, a hovered bar's value, and saves PNG and SVG.
+#include <ctime>
+
 #include <QAbstractBarSeries>
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
@@ -241,6 +243,38 @@ class StatsChartsTest : public QObject {
     QTRY_COMPARE(QToolTip::text(), QStringLiteral("%1(木): %2 発言")
                                        .arg(days[1].first.toString(QStringLiteral("yyyy/MM/dd")))
                                        .arg(days[1].second));
+  }
+
+  // Days and months across changes of the local offset (a zone with summer
+  // time, one that changes at midnight): every bar starts at its own local
+  // midnight and the bars still join.
+  void dateBarsFollowLocalMidnightsAcrossOffsetChanges() {
+    const QByteArray zone = qgetenv("TZ");
+    for (const char* name : {"Europe/Berlin", "America/Sao_Paulo", "Asia/Tokyo"}) {
+      qputenv("TZ", name);
+      ::tzset();
+      StatsFigures figures;
+      const DateTime first = *DateTime::FromParts(1999, 1, 25);
+      for (int day = 0; day < 400; day += 3) figures.days.push_back({first.AddDays(day), day + 1});
+      figures.months = {{*DateTime::FromParts(1999, 2, 1), 5}, {*DateTime::FromParts(1999, 11, 1), 7}};
+      StatsChartsWindow charts(*prompts_);
+      charts.ShowFigures(figures);
+      const QList<QPair<QDate, int>> days = DateBars(charts.DayChart);
+      QCOMPARE(days.size(), 400);
+      for (qsizetype i = 0; i < days.size(); ++i) {
+        QCOMPARE(days[i].first, QDate(1999, 1, 25).addDays(i));
+        QCOMPARE(days[i].second, i % 3 == 0 ? static_cast<int>(i) + 1 : 0);
+      }
+      const QList<QPair<QDate, int>> months = DateBars(charts.MonthChart);
+      QCOMPARE(months.size(), 10);
+      QCOMPARE(months.first(), qMakePair(QDate(1999, 2, 1), 5));
+      QCOMPARE(months.last(), qMakePair(QDate(1999, 11, 1), 7));
+    }
+    if (zone.isNull())
+      qunsetenv("TZ");
+    else
+      qputenv("TZ", zone);
+    ::tzset();
   }
 
   // Saving writes a PNG that loads and an SVG document; a folder that does
