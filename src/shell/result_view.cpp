@@ -18,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "components/cp932_qstring.h"
 #include "logmodel/atomic_file.h"
@@ -247,8 +248,11 @@ void TEditor::DropTextEdit() {
   verticalScrollBar()->setValue(text_edit_->verticalScrollBar()->value());
   horizontalScrollBar()->setValue(text_edit_->horizontalScrollBar()->value());
   setFocusProxy(nullptr);
-  delete text_edit_;
-  text_edit_ = nullptr;
+  // The view goes without passing its last events through this filter: its
+  // viewport's events while it is being destroyed would reach a half-gone
+  // text edit.
+  text_edit_->viewport()->removeEventFilter(this);
+  delete std::exchange(text_edit_, nullptr);
   edited_ = false;
   lines_.shown_ = 0;
   lines_.has_lines_ = false;
