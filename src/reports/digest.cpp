@@ -157,7 +157,6 @@ void DigestOfFile(const RunContext& run, const KnownIdFile& known_ids, const Tic
 
   if (id_file) {
     id_file->FinishLoad();
-    id_file->StartSave();
   }
   const size_t first_new = lines.size();
   // The ID lines serve the new participants of a period and the saved

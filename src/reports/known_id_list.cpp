@@ -52,10 +52,7 @@ void MakeKnownIdList(const RunContext& run, const KnownIdFile& known_ids, Report
       check_sink.SetStatus(checking + Format(" %2d%%", {percent}));
     });
   };
-  ForEachTickedFile(run, sink, read, check, [&] {
-    id_file.FinishLoad();
-    id_file.StartSave();
-  });
+  ForEachTickedFile(run, sink, read, check, [&] { id_file.FinishLoad(); });
   id_file.FinishLoad();  // without a ticked log
   id_file.FinishSave();
   sink.SetStatus("");

@@ -104,10 +104,22 @@ KnownIdFileWork::KnownIdFileWork(const RunContext& run, const KnownIdFile& file,
 
 void KnownIdFileWork::StartLoad() {
   if (!beside_) return;
-  loading_.Start([&file = file_] {
-    KnownIdLines loaded;
-    loaded.Load(file);
-    return loaded;
+  load_result_ = load_done_.get_future();
+  loading_.Start([this]() -> std::unique_ptr<AtomicFileWriter> {
+    try {
+      lines_.Load(file_);
+    } catch (...) {
+      load_done_.set_exception(std::current_exception());
+      return nullptr;
+    }
+    load_done_.set_value();
+    // The save reads only the lines loaded, so the report may add lines
+    // meanwhile.
+    try {
+      return lines_.BeginSave(file_);
+    } catch (const FenrikError&) {
+      return nullptr;  // met again by the plain save of FinishSave
+    }
   });
 }
 
@@ -115,25 +127,14 @@ void KnownIdFileWork::FinishLoad() {
   if (loaded_) return;
   loaded_ = true;
   if (loading_.started())
-    lines_ = loading_.Take();
+    load_result_.get();
   else
     lines_.Load(file_);
 }
 
-void KnownIdFileWork::StartSave() {
-  if (!beside_) return;
-  saving_.Start([&lines = lines_, &file = file_] { return lines.BeginSave(file); });
-}
-
 void KnownIdFileWork::FinishSave() {
   std::unique_ptr<AtomicFileWriter> writer;
-  if (saving_.started()) {
-    try {
-      writer = saving_.Take();
-    } catch (const FenrikError&) {
-      // Met again by the plain save below.
-    }
-  }
+  if (loading_.started()) writer = loading_.Take();
   if (writer)
     lines_.FinishSave(std::move(writer));
   else

@@ -7,6 +7,7 @@
 // file after file in list order.
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,12 +75,14 @@ template <typename Read, typename Use>
 void ForEachTickedFile(const RunContext& run, ReportSink& sink, Read&& read, Use&& use,
                        std::function<void()> before_first = {});
 
-// The known-ID file of a report, loaded while a log is read and its lines
-// loaded written out while new ones are added, when the run allows more than
-// one job; with one job each step happens where it finishes. The report calls
-// the steps in this order: StartLoad, FinishLoad, StartSave, FinishSave; it
-// may leave after any of them (on an error, or a log without messages), and
-// then the work started is waited for and dropped, leaving the file as it was.
+// The known-ID file of a report, loaded while a log is read, when the run
+// allows more than one job: on a thread of its own, which, once the lines
+// are loaded, goes on to write them to a temporary file beside the file
+// while the report adds new ones. With one job each step happens where it
+// finishes. The report calls the steps in this order: StartLoad, FinishLoad,
+// FinishSave; it may leave after any of them (on an error, or a log without
+// messages), and then the work started is waited for and dropped, leaving
+// the file as it was.
 class KnownIdFileWork {
  public:
   // `file` and `lines` must outlive this object.
@@ -89,20 +92,19 @@ class KnownIdFileWork {
   // Puts the lines of the file into `lines`, or ends the run with the load's
   // error. Later calls do nothing.
   void FinishLoad();
-  // Starts writing the lines loaded to a temporary file beside the file;
-  // lines may be appended meanwhile.
-  void StartSave();
   // Writes the lines appended and puts the file in place. An error of the
-  // save started is met again here, where a save on one thread meets it.
+  // save begun beside is met again here, where a save on one thread meets it.
   void FinishSave();
 
  private:
   const KnownIdFile& file_;
   KnownIdLines& lines_;
-  bool beside_;  // load and save on threads of their own
+  bool beside_;  // load and save on a thread of their own
   bool loaded_ = false;
-  BackgroundJob<KnownIdLines> loading_;
-  BackgroundJob<std::unique_ptr<AtomicFileWriter>> saving_;
+  std::promise<void> load_done_;  // set by the thread once `lines` holds the file
+  std::future<void> load_result_;
+  // Loads into `lines`, then begins the save (none when that failed).
+  BackgroundJob<std::unique_ptr<AtomicFileWriter>> loading_;
 };
 
 // What the two-step ForEachTickedFile runs, by the file's place among the
