@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
@@ -19,6 +18,7 @@
 #include "archive/chunk_reading.h"
 #include "archive/forum_header_fields.h"
 #include "archive/log_parts.h"
+#include "archive/reuse_pool.h"
 #include "logmodel/fenrik_error.h"
 #include "logmodel/forum_log_line.h"
 #include "logmodel/line_events.h"
@@ -252,14 +252,7 @@ class ArchiveBuilder {
   // Reads a part of a log left on disk into a reused buffer, and its
   // messages with offsets of the whole log.
   void ReadPartOnDisk(const ArchiveFile& file, const Chunk& part, ChunkResult& out) {
-    std::unique_ptr<PartBuffer> buffer;
-    {
-      std::lock_guard<std::mutex> lock(buffers_mutex_);
-      if (!buffers_.empty()) {
-        buffer = std::move(buffers_.back());
-        buffers_.pop_back();
-      }
-    }
+    std::unique_ptr<PartBuffer> buffer = buffers_.Take();
     if (!buffer) buffer = std::make_unique<PartBuffer>();
     const size_t size = part.end - part.begin;
     if (!ReadLogBytes(file.on_disk.get(), part.begin, size, buffer->bytes)) {
@@ -273,8 +266,7 @@ class ArchiveBuilder {
         message.source.end += part.begin;
       }
     }
-    std::lock_guard<std::mutex> lock(buffers_mutex_);
-    buffers_.push_back(std::move(buffer));
+    buffers_.Give(std::move(buffer));
   }
 
   // The body of a capture, read again into `buffer` when its log is on disk
@@ -544,8 +536,7 @@ class ArchiveBuilder {
     std::string bytes;
     LineScanner scanner;
   };
-  std::mutex buffers_mutex_;
-  std::vector<std::unique_ptr<PartBuffer>> buffers_;
+  ReusePool<std::unique_ptr<PartBuffer>> buffers_;
 };
 
 std::string_view Archive::Text(const Capture& capture) const {
