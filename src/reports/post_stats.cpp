@@ -205,29 +205,18 @@ void WriteGraphs(const GraphTally& graphs, const StatsOptions& options, ReportSi
     graphs.WriteWeekdays(sink);
   }
   sink.SetStatus("");
-  if (options.figures) {
-    options.figures->days = graphs.Days();
-    options.figures->months = graphs.Months();
-    options.figures->hours = graphs.Hours();
-    options.figures->weekdays = graphs.Weekdays();
-  }
 }
 
-void RankAndWrite(RankList& ranks, const MessageRecord& longest, const StatsOptions& options, ReportSink& sink) {
-  sink.SetStatus("集計結果を並び替え中...");
-  RankOrder order;
-  order.reserve(ranks.size());
-  for (RankRecord& rank : ranks) order.push_back(&rank);
-  SortRank(order, options.by_posts);
-
-  sink.SetStatus("集計結果を出力中...");
-  WriteRanking(order, longest, options.by_posts, sink);
-  if (options.figures) {
-    options.figures->by_posts = options.by_posts;
-    options.figures->ranking.clear();
-    options.figures->ranking.reserve(order.size());
-    for (const RankRecord* rank : order) options.figures->ranking.push_back(*rank);
-  }
+StatsFigures FiguresOf(const RankOrder& order, const GraphTally& graphs, bool by_posts) {
+  StatsFigures figures;
+  figures.by_posts = by_posts;
+  figures.ranking.reserve(order.size());
+  for (const RankRecord* rank : order) figures.ranking.push_back(*rank);
+  figures.days = graphs.Days();
+  figures.months = graphs.Months();
+  figures.hours = graphs.Hours();
+  figures.weekdays = graphs.Weekdays();
+  return figures;
 }
 
 }  // namespace
@@ -252,7 +241,17 @@ void MakeMesCount(const RunContext& run, const StatsOptions& options, ReportSink
       [&](const TickedFile&, std::unique_ptr<StatsTally> tally, ReportSink&) { total.Merge(*tally); });
   sink.SetStatus("集計中...");
   if (total.unchecked) in_period(MessageRecord());  // the period's error
-  RankAndWrite(total.ranks, total.longest, options, sink);
+  sink.SetStatus("集計結果を並び替え中...");
+  RankOrder order;
+  order.reserve(total.ranks.size());
+  for (RankRecord& rank : total.ranks) order.push_back(&rank);
+  SortRank(order, options.by_posts);
+  // The numbers are complete here: a second view of them can be drawn while
+  // the text is written.
+  if (options.on_figures) options.on_figures(FiguresOf(order, total.graphs, options.by_posts));
+
+  sink.SetStatus("集計結果を出力中...");
+  WriteRanking(order, total.longest, options.by_posts, sink);
   WriteGraphs(total.graphs, options, sink);
 }
 

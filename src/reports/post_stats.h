@@ -3,6 +3,7 @@
 // distribution graphs.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "logmodel/message_record.h"
@@ -31,7 +32,9 @@ struct StatsOptions {
   bool month = false;     // per-month graph
   bool hour = false;      // per-hour graph
   bool week = false;      // per-weekday graph
-  StatsFigures* figures = nullptr;  // when set, receives the run's numbers
+  // When set, receives the run's numbers on the run's thread, once they are
+  // totalled and ranked and before the report's text is written.
+  std::function<void(StatsFigures)> on_figures = nullptr;
 };
 
 // Runs the whole report over the ticked files of `run`.

@@ -257,10 +257,15 @@ TEST(PostStatsTest, FiguresAreThePrintedNumbers) {
       RecordingSink plain;
       MakeMesCount(run, options, plain);
       StatsFigures figures;
-      options.figures = &figures;
+      int handed = 0;
+      options.on_figures = [&](StatsFigures numbers) {
+        figures = std::move(numbers);
+        ++handed;
+      };
       RecordingSink with_figures;
       MakeMesCount(run, options, with_figures);
       ASSERT_EQ(with_figures.lines, plain.lines);
+      ASSERT_EQ(handed, 1);
       const Lines& lines = plain.lines;
 
       EXPECT_EQ(figures.by_posts, by_posts);

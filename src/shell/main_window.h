@@ -37,6 +37,7 @@ namespace fenrik {
 
 class HelpWindow;
 class StatsChartsWindow;
+struct StatsFigures;
 class PeriodWindowOpener;
 class ReaderWindow;
 class TEditor;
@@ -131,6 +132,9 @@ class TForm1 : public QMainWindow {
   // body runs on a worker thread and gets a sink whose lines and statuses
   // reach the result view and status bar on the UI thread, in order.
   void RunReport(const std::function<void(ReportSink&)>& body);
+  // Shows the numbers of a post statistics run in the chart window (made on
+  // the first run).
+  void ShowFigures(const StatsFigures& figures);
   // The status bar text, painted at once.
   void SetStatusText(const QString& text);
 

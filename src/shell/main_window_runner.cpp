@@ -188,17 +188,20 @@ void TForm1::RunSelectedReport() {
   const TitleLayout title_layout = options_.title_layout;
   const TitleLayout tree_layout = options_.tree_layout;
   const KnownIdFile known_ids = known_ids_;
-  // A post statistics run also shows its numbers in the chart window.
-  std::optional<StatsFigures> figures;
+  // A post statistics run also shows its numbers in the chart window. They
+  // come from the worker once totalled and ranked, and the charts are drawn
+  // here while the worker writes the report's text.
+  if (kind == 0) {
+    stats.on_figures = [this](StatsFigures numbers) {
+      QMetaObject::invokeMethod(
+          this, [this, numbers = std::move(numbers)] { ShowFigures(numbers); }, Qt::QueuedConnection);
+    };
+  }
   RunReport([&](ReportSink& sink) {
     switch (kind) {
-      case 0: {
-        StatsFigures numbers;
-        stats.figures = &numbers;
+      case 0:
         MakeMesCount(run, stats, sink);
-        figures = std::move(numbers);
         break;
-      }
       case 1:
         MakeTitleList(run, title_layout, sink);
         break;
@@ -212,14 +215,18 @@ void TForm1::RunSelectedReport() {
         break;
     }
   });
-  if (figures) {
-    if (!charts_) {
-      charts_ = new StatsChartsWindow(prompts_, this);
-      charts_->setAttribute(Qt::WA_ShowWithoutActivating);
-    }
-    charts_->ShowFigures(*figures);
-    charts_->show();
+  // Charts not drawn yet (the worker was done first) are drawn before the
+  // run ends.
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void TForm1::ShowFigures(const StatsFigures& figures) {
+  if (!charts_) {
+    charts_ = new StatsChartsWindow(prompts_, this);
+    charts_->setAttribute(Qt::WA_ShowWithoutActivating);
   }
+  charts_->ShowFigures(figures);
+  charts_->show();
 }
 
 void TForm1::RunReport(const std::function<void(ReportSink&)>& body) {

@@ -96,11 +96,16 @@ QChart* ClearedChart(QChartView* view, const QString& title) {
   return chart;
 }
 
+// A count axis from 0 to at least `largest`, at round numbers.
+void SetCountRange(QValueAxis* axis, int largest) {
+  axis->setRange(0, std::max(largest, 1));
+  axis->applyNiceNumbers();
+}
+
 QValueAxis* CountAxis(const QString& title, int largest) {
   auto* axis = new QValueAxis();
   axis->setTitleText(title);
-  axis->setRange(0, std::max(largest, 1));
-  axis->applyNiceNumbers();
+  SetCountRange(axis, largest);
   axis->setLabelFormat(QStringLiteral("%d"));
   return axis;
 }
@@ -148,11 +153,43 @@ void FillBarChart(QChartView* view, const QString& title, const QString& categor
 // outline starts and ends with a foot on the axis. Bars side by side as one
 // staircase, not each down to the axis, keep the area cheap to paint over
 // thousands of days.
+//
+// The series and axes are made once, on the first run, and later runs only
+// replace the points and ranges, the points last: on a chart on screen each
+// change lays out the whole outline again (milliseconds over thousands of
+// days), which the user would wait for after every run.
 template <typename Next, typename Label>
 void FillDateChart(QChartView* view, const QString& title, const QString& axis_title,
                    const QString& axis_format, const std::vector<DateCount>& buckets, Next next, Label label) {
-  QChart* chart = ClearedChart(view, title);
-  auto* bars = new QLineSeries();
+  QChart* chart = view->chart();
+  chart->setTitle(title);
+  auto* series = qobject_cast<QAreaSeries*>(chart->series().value(0));
+  QDateTimeAxis* date_axis = nullptr;
+  QValueAxis* value_axis = nullptr;
+  if (series) {
+    date_axis = qobject_cast<QDateTimeAxis*>(chart->axes(Qt::Horizontal).value(0));
+    value_axis = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+    QObject::disconnect(series, &QAreaSeries::hovered, view, nullptr);
+    // Emptied first: every change of an axis range lays out the points the
+    // series holds, so the new ones go in only after the ranges are set.
+    series->upperSeries()->clear();
+  } else {
+    ClearedChart(view, title);
+    auto* bars = new QLineSeries();
+    series = new QAreaSeries(bars);
+    bars->setParent(series);  // an area series does not own its line, so it goes with it
+    series->setName(QStringLiteral("発言数"));
+    chart->addSeries(series);
+    series->setPen(QPen(series->brush().color(), 1));
+    date_axis = new QDateTimeAxis();
+    date_axis->setTitleText(axis_title);
+    date_axis->setFormat(axis_format);
+    value_axis = CountAxis(QStringLiteral("発言数"), 1);
+    chart->addAxis(date_axis, Qt::AlignBottom);
+    chart->addAxis(value_axis, Qt::AlignLeft);
+    series->attachAxis(date_axis);
+    series->attachAxis(value_axis);
+  }
   QMap<QDate, int> counts;
   for (const DateCount& bucket : buckets) counts.insert(DateOf(bucket.date), bucket.count);
   int largest = 0;
@@ -176,22 +213,10 @@ void FillDateChart(QChartView* view, const QString& title, const QString& axis_t
     start = end;
   }
   points.append(QPointF(points.last().x(), 0));
-  bars->append(points);
-  auto* series = new QAreaSeries(bars);
-  bars->setParent(series);  // an area series does not own its line, so it goes with it
-  series->setName(QStringLiteral("発言数"));
-  chart->addSeries(series);
-  series->setPen(QPen(series->brush().color(), 1));
-  auto* date_axis = new QDateTimeAxis();
-  date_axis->setTitleText(axis_title);
-  date_axis->setFormat(axis_format);
   date_axis->setRange(QDateTime(first, QTime(0, 0)), QDateTime(next(last), QTime(0, 0)));
   date_axis->setTickCount(std::clamp(bucket_count + 1, 2, 7));
-  QValueAxis* value_axis = CountAxis(QStringLiteral("発言数"), largest);
-  chart->addAxis(date_axis, Qt::AlignBottom);
-  chart->addAxis(value_axis, Qt::AlignLeft);
-  series->attachAxis(date_axis);
-  series->attachAxis(value_axis);
+  SetCountRange(value_axis, largest);
+  series->upperSeries()->replace(points);
   QObject::connect(series, &QAreaSeries::hovered, view,
                    [view, counts, first, next, label](const QPointF& point, bool state) {
                      const QDate at = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(point.x())).date();

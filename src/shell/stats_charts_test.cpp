@@ -10,6 +10,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDateTime>
+#include <QDateTimeAxis>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+#include <QValueAxis>
 #include <QXmlStreamReader>
 
 #include "components/fake_user_prompts.h"
@@ -216,6 +218,56 @@ class StatsChartsTest : public QObject {
                qPrintable(bar.first));
       QCOMPARE(bar.second, match.captured(4).remove(QLatin1Char(',')).toInt());
     }
+  }
+
+  // A later run over other logs replaces every chart: the date charts keep
+  // their one series and axes, and the new bars, ranges and hover texts are
+  // the new run's.
+  void aLaterRunReplacesTheCharts() {
+    RunOverSamples(false);
+    StatsChartsWindow* charts = form_->ChartsWindow();
+    QVERIFY(charts);
+    QVERIFY(QTest::qWaitForWindowExposed(charts));
+    const QList<QPair<QDate, int>> all_days = DateBars(charts->DayChart);
+
+    for (int i = 1; i < form_->FileCount(); ++i) form_->SetTicked(i, false);
+    form_->RunSelectedReport();
+    QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join(QLatin1Char('\n'))));
+    QCOMPARE(form_->ChartsWindow(), charts);
+    const QStringList lines = form_->Editor()->Text().split(QLatin1Char('\n'));
+
+    for (QChartView* view : {charts->DayChart, charts->MonthChart}) {
+      QCOMPARE(view->chart()->series().size(), 1);
+      QCOMPARE(view->chart()->axes().size(), 2);
+    }
+    const QList<QPair<QDate, int>> days = DateBars(charts->DayChart);
+    QVERIFY(!days.isEmpty());
+    QVERIFY(days != all_days);
+    Rows charted_days;
+    int largest = 0;
+    for (const auto& [date, count] : days) {
+      largest = std::max(largest, count);
+      if (count != 0) charted_days << qMakePair(date.toString(QStringLiteral("yy/MM/dd")), count);
+    }
+    Rows printed_days;
+    for (const auto& [label, count] : PrintedGraph(lines, QStringLiteral("【日付別発言集計】")))
+      printed_days << qMakePair(label.left(8), count);
+    QCOMPARE(charted_days, printed_days);
+    auto* date_axis = qobject_cast<QDateTimeAxis*>(charts->DayChart->chart()->axes(Qt::Horizontal).value(0));
+    QVERIFY(date_axis);
+    QCOMPARE(date_axis->min().date(), days.first().first);
+    QCOMPARE(date_axis->max().date(), days.last().first.addDays(1));
+    auto* count_axis = qobject_cast<QValueAxis*>(charts->DayChart->chart()->axes(Qt::Vertical).value(0));
+    QVERIFY(count_axis && count_axis->max() >= largest);
+    QCOMPARE(ChartBars(charts->HourChart), PrintedGraph(lines, QStringLiteral("【時間帯別発言集計】")));
+
+    // The hover reads the new run's count of the day.
+    auto* area = qobject_cast<QAreaSeries*>(charts->DayChart->chart()->series().value(0));
+    const auto busiest = std::max_element(days.begin(), days.end(),
+                                          [](const auto& a, const auto& b) { return a.second < b.second; });
+    const qreal noon = static_cast<qreal>(QDateTime(busiest->first, QTime(12, 0)).toMSecsSinceEpoch());
+    emit area->hovered(QPointF(noon, 1), true);
+    QTRY_VERIFY(QToolTip::text().endsWith(QStringLiteral(": %1 発言").arg(busiest->second)));
   }
 
   // Hovering a bar shows its value at the pointer.
