@@ -103,8 +103,8 @@ deb-check: deb
 bench: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DFENRIK_PERFTESTS=ON
 	cmake --build $(BUILD) -j $(JOBS) --target fenrik-cli gen_forum_log logmodel_perftests
-	# The window's rows (skipped in a build without the window).
-	-cmake --build $(BUILD) -j $(JOBS) --target main_window_test
+	# The window's and the reader's rows (skipped in a build without the window).
+	-cmake --build $(BUILD) -j $(JOBS) --target main_window_test reader_window_test
 	BUILD=$(BUILD) scripts/bench-data
 	$(BUILD)/perftests/logmodel_perftests --benchmark_min_time=0.2
 	BUILD=$(BUILD) scripts/bench
