@@ -6,8 +6,20 @@ namespace fenrik {
 
 RankTally::RankTally(RankList& ranks, MessageRecord& longest) : ranks_(ranks), longest_(longest) {
   // Participants are found by ID through a hash instead of a search of the list.
-  index_of_.reserve(ranks_.size() + 64);
-  for (size_t i = 0; i < ranks_.size(); ++i) index_of_.emplace(KeyOf(ranks_[i].Id), i);
+  size_t capacity = 64;
+  while (capacity < 2 * ranks_.size()) capacity *= 2;
+  Rebuild(capacity);
+}
+
+void RankTally::Rebuild(size_t capacity) {
+  index_.assign(capacity, Slot{});
+  const size_t mask = capacity - 1;
+  for (size_t i = 0; i < ranks_.size(); ++i) {
+    const IdKey key = KeyOf(ranks_[i].Id);
+    size_t at = IdKeyHash()(key) & mask;
+    while (index_[at].place != 0) at = (at + 1) & mask;
+    index_[at] = {key, i + 1};
+  }
 }
 
 RankTally::IdKey RankTally::KeyOf(const FixedText<10>& id) {
@@ -31,14 +43,22 @@ size_t RankTally::IdKeyHash::operator()(const IdKey& key) const noexcept {
 }
 
 RankRecord& RankTally::Find(const FixedText<10>& id, bool& added) {
-  auto [found, inserted] = index_of_.try_emplace(KeyOf(id), ranks_.size());
-  added = inserted;
-  if (inserted) {
-    RankRecord rank;
-    rank.Id = id;
-    ranks_.push_back(rank);
+  const IdKey key = KeyOf(id);
+  const size_t mask = index_.size() - 1;
+  size_t at = IdKeyHash()(key) & mask;
+  for (; index_[at].place != 0; at = (at + 1) & mask) {
+    if (index_[at].key == key) {
+      added = false;
+      return ranks_[index_[at].place - 1];
+    }
   }
-  return ranks_[found->second];
+  added = true;
+  RankRecord rank;
+  rank.Id = id;
+  ranks_.push_back(rank);
+  index_[at] = {key, ranks_.size()};
+  if (2 * ranks_.size() > index_.size()) Rebuild(2 * index_.size());
+  return ranks_.back();
 }
 
 void RankTally::Add(const MessageRecord& message) {

@@ -1,7 +1,6 @@
 #pragma once
 // The per-participant totals of the post statistics, shared with the digest.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "logmodel/fixed_text.h"
@@ -50,12 +49,23 @@ class RankTally {
   struct IdKeyHash {
     size_t operator()(const IdKey& key) const noexcept;
   };
+  // A slot of the index: an ID's key and 1 + its place in the list (0 for a
+  // free slot).
+  struct Slot {
+    IdKey key;
+    size_t place = 0;
+  };
   static IdKey KeyOf(const FixedText<10>& id);
   RankRecord& Find(const FixedText<10>& id, bool& added);
+  // Makes the index `capacity` slots (a power of two) and files every record in it.
+  void Rebuild(size_t capacity);
 
   RankList& ranks_;
   MessageRecord& longest_;
-  std::unordered_map<IdKey, size_t, IdKeyHash> index_of_;
+  // Participants by ID: open addressing with linear probing, at most half
+  // full. Every ID is found once per message, so the probe is the tally's
+  // inner loop.
+  std::vector<Slot> index_;
 };
 
 // Totals every message of `messages` that passes `in_period` and is not

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 #include "logmodel/test_random.h"
 
 namespace fenrik {
@@ -129,6 +131,55 @@ TEST(RankTallyTest, MergedTalliesEqualOnePassOverAllMessages) {
       EXPECT_EQ(merged[i].Posts, one_pass[i].Posts);
     }
     EXPECT_EQ(merged_longest.Number, one_longest.Number) << "round " << round;
+  }
+}
+
+// Thousands of participants: the index grows many times while records are
+// found and added, and a tally continued from a long list finds every ID in
+// it. IDs of every length from 1 to 10 bytes, many sharing their first
+// bytes, each keep their own record.
+TEST(RankTallyTest, ManyParticipantsKeepTheirOwnRecords) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < 3000; ++i) {
+    std::string id = "ABC" + std::to_string(10000000 + i);  // 11 bytes: cut to 1..10
+    ids.push_back(id.substr(id.size() - 1 - i % 10));
+  }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  testing_support::TestRandom next(0x2545F4914F6CDD1Dull);
+  MessageList messages;
+  for (int i = 0; i < 20000; ++i)
+    messages.push_back(Message(i + 1, ids[next() % ids.size()], "h", static_cast<int>(next() % 100)));
+
+  // The expected totals, by a plain search of the list.
+  RankList expected;
+  for (const MessageRecord& message : messages) {
+    auto found = std::find_if(expected.begin(), expected.end(),
+                              [&](const RankRecord& rank) { return rank.Id == message.Id; });
+    if (found == expected.end()) {
+      expected.push_back(RankRecord{});
+      found = expected.end() - 1;
+      found->Id = message.Id;
+    }
+    found->Chars += message.CharCount;
+    ++found->Posts;
+  }
+
+  RankList ranks;
+  MessageRecord longest = InitialLongest();
+  {
+    RankTally first_half(ranks, longest);
+    for (size_t i = 0; i < messages.size() / 2; ++i) first_half.Add(messages[i]);
+  }
+  {
+    RankTally second_half(ranks, longest);  // continues the list as it stands
+    for (size_t i = messages.size() / 2; i < messages.size(); ++i) second_half.Add(messages[i]);
+  }
+  ASSERT_EQ(ranks.size(), expected.size());
+  for (size_t i = 0; i < ranks.size(); ++i) {
+    EXPECT_EQ(ranks[i].Id, expected[i].Id) << i;
+    EXPECT_EQ(ranks[i].Chars, expected[i].Chars) << i;
+    EXPECT_EQ(ranks[i].Posts, expected[i].Posts) << i;
   }
 }
 
