@@ -354,6 +354,16 @@ class ArchiveBuilder {
     return static_cast<uint32_t>(a_.rooms_.size() - 1);
   }
 
+  // Frees the messages of a chunk that are all taken. Its pages go back to
+  // the system now: the allocator would keep them for later blocks, while
+  // here the merged list grows beside them.
+  static void ReleaseChunk(ArchiveMessageList& chunk) {
+    chunk.clear();
+    if (chunk.capacity() * sizeof(ArchiveMessage) >= kLargeFrom)
+      ReleaseLargePages(chunk.data(), chunk.capacity() * sizeof(ArchiveMessage));
+    chunk = ArchiveMessageList();
+  }
+
   // Orders the rooms, sorts the messages into archive order and merges the
   // captures of one message.
   void Merge() {
@@ -429,15 +439,16 @@ class ArchiveBuilder {
     size_t groups = 0;
     for (size_t k = 0; k < keys.size(); ++k) groups += k == 0 || !same(keys[k - 1], keys[k]);
     a_.messages_.reserve(groups);
-    // A chunk's messages are freed once all have been taken: in the usual
-    // archive order follows file order, so the copies overlap little.
+    // A chunk's messages are freed once all have been taken, their pages
+    // given back at once: in the usual archive order follows file order, so
+    // the copies overlap little.
     std::vector<size_t> left(gathered_.size());
     for (size_t c = 0; c < gathered_.size(); ++c) left[c] = gathered_[c].size();
     size_t done = 0;  // keys before this one are taken
     std::string winner_body, other_body, variant_body;  // bodies of logs on disk
     for (size_t read = 0; read < keys.size();) {
       for (; done < read; ++done)
-        if (--left[keys[done].chunk] == 0) gathered_[keys[done].chunk] = ArchiveMessageList();
+        if (--left[keys[done].chunk] == 0) ReleaseChunk(gathered_[keys[done].chunk]);
       size_t last = read;
       while (last + 1 < keys.size() && same(keys[last + 1], keys[read])) ++last;
       ArchiveMessage& winner = a_.messages_.emplace_back(at(keys[last]));

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace fenrik {
@@ -27,5 +28,14 @@ void* AllocateLarge(size_t bytes) {
 }
 
 void FreeLarge(void* p, size_t) { std::free(p); }
+
+void ReleaseLargePages(void* p, size_t bytes) {
+  // Whole pages inside the block only: the allocator keeps its own records
+  // just before it.
+  const size_t page = 4096;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(page - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
 
 }  // namespace fenrik

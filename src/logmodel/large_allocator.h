@@ -13,6 +13,11 @@ namespace fenrik {
 // nullptr when there is none.
 void* AllocateLarge(size_t bytes);
 void FreeLarge(void* p, size_t bytes);
+// Gives the pages of `bytes` bytes at `p` back to the system, leaving the
+// block allocated (its contents then read as zeros). For a large block about
+// to be freed while other memory grows: freed, it would stay resident for
+// blocks that come later.
+void ReleaseLargePages(void* p, size_t bytes);
 
 // From this size on, allocations go to AllocateLarge.
 inline constexpr size_t kLargeFrom = size_t{2} << 20;
