@@ -1,7 +1,8 @@
 // SQLite: the database is built in a temporary file beside OUT (one
 // transaction, no journal) and renamed over OUT only when complete; the
 // file's writing to disk is started as it grows, so the final sync has
-// little left to wait for. Every text goes in as a bound parameter. The schema (PRAGMA user_version 1):
+// little left to wait for. Every text goes in as a bound parameter. The
+// schema (PRAGMA user_version 1):
 //   forums(forum_id, forum)
 //   rooms(room_id, forum_id, forum, room, room_number_text, room_name)
 //   messages(message_id, room_id, the exported fields except variants,
@@ -134,8 +135,8 @@ class SqliteWriter : public ExportWriter {
     // gained nothing). Pages of 64 kB: messages fit one page without
     // overflow pages, each index's build reads the table back in few reads,
     // and its sort of the keys stays in memory (SQLite's sorter spills at
-    // 250 pages); the index builds take about a fifth less time than with
-    // 16 kB pages, for some 8 MB more memory.
+    // 250 pages); the index builds take about a quarter less CPU time than
+    // with 16 kB pages, for some 8 MB more memory.
     Exec("PRAGMA page_size = 65536; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
          "PRAGMA locking_mode = EXCLUSIVE; PRAGMA cache_size = -1024;"
          "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";");
