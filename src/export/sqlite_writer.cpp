@@ -1,6 +1,8 @@
 // SQLite: the database is built in a temporary file beside OUT (one
-// transaction, no journal) and renamed over OUT only when complete. Every
-// text goes in as a bound parameter. The schema (PRAGMA user_version 1):
+// transaction, no journal) and renamed over OUT only when complete; the
+// file's writing to disk is started as it grows, so the final sync has
+// little left to wait for. Every text goes in as a bound parameter. The
+// schema (PRAGMA user_version 1):
 //   forums(forum_id, forum)
 //   rooms(room_id, forum_id, forum, room, room_number_text, room_name)
 //   messages(message_id, room_id, the exported fields except variants,
@@ -115,25 +117,27 @@ class SqliteWriter : public ExportWriter {
     const std::string folder = slash == std::string::npos ? std::string() : path_.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? path_ : path_.substr(slash + 1);
     std::string pattern = folder + "." + base + ".XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) Fail();
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0) Fail();
     temp_path_ = pattern;
     const mode_t umask_now = ::umask(0);
     ::umask(umask_now);
     const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~umask_now);
-    const bool moded = ::fchmod(fd, mode) == 0;
-    ::close(fd);
-    if (!moded) Fail();
+    // The descriptor stays open for starting the writing to disk and the
+    // final sync; it is closed only after SQLite's connection, whose locks
+    // on the file a close() would drop.
+    if (::fchmod(fd_, mode) != 0) Fail();
     // One thread uses the connection: no locking inside SQLite.
     if (sqlite3_open_v2(temp_path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
       Fail();
     // No journal while building a file nobody else sees; a small page cache
     // (a larger one, 16 MB too, or the indexes built while inserting,
-    // gained nothing). Pages of 16 kB: most
-    // messages fit one page without overflow pages, and building each index
-    // reads the table back in a quarter of the reads (a third less time in
-    // all than 4 kB pages).
-    Exec("PRAGMA page_size = 16384; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
+    // gained nothing). Pages of 64 kB: messages fit one page without
+    // overflow pages, each index's build reads the table back in few reads,
+    // and its sort of the keys stays in memory (SQLite's sorter spills at
+    // 250 pages); the index builds take about a quarter less CPU time than
+    // with 16 kB pages, for some 8 MB more memory.
+    Exec("PRAGMA page_size = 65536; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
          "PRAGMA locking_mode = EXCLUSIVE; PRAGMA cache_size = -1024;"
          "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";");
     Exec("BEGIN");
@@ -143,6 +147,7 @@ class SqliteWriter : public ExportWriter {
   ~SqliteWriter() override {
     for (sqlite3_stmt* statement : {message_, variant_}) sqlite3_finalize(statement);
     if (db_ != nullptr) sqlite3_close(db_);
+    if (fd_ >= 0) ::close(fd_);
     if (!committed_ && !temp_path_.empty()) ::unlink(temp_path_.c_str());
   }
 
@@ -216,17 +221,22 @@ class SqliteWriter : public ExportWriter {
     BindMessage(s, 21, r.root);
     sqlite3_bind_int64(s, 22, r.thread_position);
     Step(s);
+    unwritten_ += r.body.size() + kRowBytes;
     for (const ExportVariant& v : r.variants) {
       sqlite3_bind_int64(variant_, 1, message_id);
       Bind(variant_, 2, v.source_file);
       sqlite3_bind_int64(variant_, 3, static_cast<int64_t>(v.source_offset));
       Bind(variant_, 4, v.body);
       Step(variant_);
+      unwritten_ += v.body.size() + kRowBytes;
     }
+    if (unwritten_ >= kStartWriteback) StartWriteback();
     return 0;
   }
 
   void Commit() override {
+    // The rows' pages go to disk while the indexes are built.
+    StartWriteback();
     Exec(kIndexes);
     if (fts_) Exec(kFullText);
     Exec("COMMIT");
@@ -237,11 +247,10 @@ class SqliteWriter : public ExportWriter {
     const int closed = sqlite3_close(db_);
     db_ = nullptr;
     if (closed != SQLITE_OK) Fail();
-    const int fd = ::open(temp_path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) Fail();
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!synced || ::rename(temp_path_.c_str(), path_.c_str()) != 0) Fail();
+    const bool synced = ::fsync(fd_) == 0;
+    const bool fd_closed = ::close(fd_) == 0;
+    fd_ = -1;
+    if (!synced || !fd_closed || ::rename(temp_path_.c_str(), path_.c_str()) != 0) Fail();
     committed_ = true;
   }
 
@@ -282,9 +291,24 @@ class SqliteWriter : public ExportWriter {
 
   static std::string Cp932Text(std::string_view cp932) { return Cp932ToUtf8(cp932); }
 
+  // Starts writing what SQLite has put in the file so far to disk, without
+  // waiting for it (pages written again later are simply written again).
+  void StartWriteback() {
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    unwritten_ = 0;
+  }
+
+  // The writing to disk is started after about this much of the rows' text
+  // (every 8 MB, as the shared atomic writer does); a row's other fields
+  // are counted as a guess of their size.
+  static constexpr uint64_t kStartWriteback = 8 << 20;
+  static constexpr uint64_t kRowBytes = 200;
+
   std::string path_, name_, temp_path_;
   bool fts_ = false;
   bool committed_ = false;
+  int fd_ = -1;            // the temporary file
+  uint64_t unwritten_ = 0;  // text inserted since the writing was last started
   sqlite3* db_ = nullptr;
   sqlite3_stmt* message_ = nullptr;
   sqlite3_stmt* variant_ = nullptr;
