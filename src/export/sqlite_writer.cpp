@@ -101,7 +101,21 @@ INSERT INTO messages_fts(messages_fts) VALUES('rebuild');
 class SqliteWriter : public ExportWriter {
  public:
   explicit SqliteWriter(const ExportTarget& target) : name_(target.name), fts_(target.fts) {
-    path_ = target.path;
+    // A failure here leaves neither the temporary file nor its descriptor.
+    try {
+      Open(target.path);
+    } catch (...) {
+      Release();
+      throw;
+    }
+  }
+
+  ~SqliteWriter() override { Release(); }
+
+ private:
+  // Makes the temporary database beside `path` and its schema.
+  void Open(const std::string& path) {
+    path_ = path;
     struct stat st;
     if (::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
       // A link stays a link: its target is replaced.
@@ -144,13 +158,21 @@ class SqliteWriter : public ExportWriter {
     Exec(kSchema);
   }
 
-  ~SqliteWriter() override {
-    for (sqlite3_stmt* statement : {message_, variant_}) sqlite3_finalize(statement);
+  // Closes what is open and removes the temporary file unless it was put in
+  // place.
+  void Release() {
+    sqlite3_finalize(message_);
+    sqlite3_finalize(variant_);
+    message_ = variant_ = nullptr;
     if (db_ != nullptr) sqlite3_close(db_);
+    db_ = nullptr;
     if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
     if (!committed_ && !temp_path_.empty()) ::unlink(temp_path_.c_str());
+    temp_path_.clear();
   }
 
+ public:
   void Begin(const Archive& archive) override {
     sqlite3_stmt* forum = Prepare("INSERT OR IGNORE INTO forums(forum) VALUES (?1)");
     sqlite3_stmt* room = Prepare(
