@@ -260,9 +260,10 @@ class ArchiveBuilder {
   // suggests (what is not filled is never touched), which Merge then puts
   // in order where it is. The small lists of the parts go back to the pool
   // for the next parts: the messages' pages are touched once, not once in a
-  // part's list and again in the archive's.
+  // part's list and again in the archive's. Logs with more messages than
+  // that go on in another list rather than grow the list by a copy.
   void GatherPart(ArchiveMessageList& part) {
-    if (!joined_ || gathered_.empty()) {
+    if (!joined_ || gathered_.empty() || gathered_.back().size() + part.size() > gathered_.back().capacity()) {
       gathered_.emplace_back().reserve(std::max(on_disk_bytes_ / kBytesPerMessage, part.size()));
       joined_ = true;
     }
