@@ -195,6 +195,7 @@ class ArchiveBuilder {
     for (uint32_t f = 0; f < a_.files_.size(); ++f) {
       ArchiveFile& file = a_.files_[f];
       if (file.on_disk.get() >= 0) {
+        on_disk_bytes_ += file.size;
         // Parts of about 512 kB: they stay in the cache while they are read,
         // and the buffers of two threads take little memory.
         std::vector<LogPart> parts;
@@ -244,14 +245,37 @@ class ArchiveBuilder {
         [&](size_t i) {
           Gather(chunks[i].file, results[i], selection ? &selection->keys(i) : nullptr);
           results[i].rooms = {};
-          gathered_.push_back(std::move(results[i].messages));
+          if (a_.files_[chunks[i].file].on_disk.get() >= 0) {
+            GatherPart(results[i].messages);
+          } else {
+            gathered_.push_back(std::move(results[i].messages));
+            joined_ = false;
+          }
         });
     if (selection) AddRelatedCaptures(chunks, *selection);
+  }
+
+  // The messages of a part of a log on disk join those of the parts before
+  // in one list, taken in huge pages for the messages the logs' size
+  // suggests (what is not filled is never touched), which Merge then puts
+  // in order where it is. The small lists of the parts go back to the pool
+  // for the next parts: the messages' pages are touched once, not once in a
+  // part's list and again in the archive's. Logs with more messages than
+  // that go on in another list rather than grow the list by a copy.
+  void GatherPart(ArchiveMessageList& part) {
+    if (!joined_ || gathered_.empty() || gathered_.back().size() + part.size() > gathered_.back().capacity()) {
+      gathered_.emplace_back().reserve(std::max(on_disk_bytes_ / kBytesPerMessage, part.size()));
+      joined_ = true;
+    }
+    gathered_.back().insert(gathered_.back().end(), part.begin(), part.end());
+    part.clear();
+    lists_.Give(std::move(part));
   }
 
   // Reads a part of a log left on disk into a reused buffer, and its
   // messages with offsets of the whole log.
   void ReadPartOnDisk(const ArchiveFile& file, const Chunk& part, ChunkResult& out) {
+    out.messages = lists_.Take();
     std::unique_ptr<PartBuffer> buffer = buffers_.Take();
     if (!buffer) buffer = std::make_unique<PartBuffer>();
     const size_t size = part.end - part.begin;
@@ -438,7 +462,15 @@ class ArchiveBuilder {
     };
     size_t groups = 0;
     for (size_t k = 0; k < keys.size(); ++k) groups += k == 0 || !same(keys[k - 1], keys[k]);
-    a_.messages_.reserve(groups);
+    // The messages of one list (the parts of logs on disk) are put in order
+    // where they are, without a second list that would touch the memory
+    // anew: the winners first, in archive order, then the others cut off.
+    const bool in_place = gathered_.size() == 1;
+    std::vector<uint32_t> order;  // in place: the index each place takes its message from
+    if (in_place)
+      order.reserve(keys.size());
+    else
+      a_.messages_.reserve(groups);
     // A chunk's messages are freed once all have been taken, their pages
     // given back at once: in the usual archive order follows file order, so
     // the copies overlap little.
@@ -447,11 +479,13 @@ class ArchiveBuilder {
     size_t done = 0;  // keys before this one are taken
     std::string winner_body, other_body, variant_body;  // bodies of logs on disk
     for (size_t read = 0; read < keys.size();) {
-      for (; done < read; ++done)
+      for (; done < read && !in_place; ++done)
         if (--left[keys[done].chunk] == 0) ReleaseChunk(gathered_[keys[done].chunk]);
       size_t last = read;
       while (last + 1 < keys.size() && same(keys[last + 1], keys[read])) ++last;
-      ArchiveMessage& winner = a_.messages_.emplace_back(at(keys[last]));
+      if (in_place) order.push_back(keys[last].index);
+      ArchiveMessage& winner =
+          in_place ? gathered_[0][keys[last].index] : a_.messages_.emplace_back(at(keys[last]));
       winner.capture_count = static_cast<uint32_t>(last - read + 1);
       winner.variants_begin = static_cast<uint32_t>(a_.variants_.size());
       if (last > read) {
@@ -468,11 +502,42 @@ class ArchiveBuilder {
       winner.variant_count = static_cast<uint32_t>(a_.variants_.size() - winner.variants_begin);
       read = last + 1;
     }
+    if (in_place) {
+      for (size_t k = 0; k + 1 < keys.size(); ++k)
+        if (same(keys[k], keys[k + 1])) order.push_back(keys[k].index);
+      PutInOrder(gathered_[0], order);
+      gathered_[0].resize(groups);
+      a_.messages_ = std::move(gathered_[0]);
+    }
     gathered_ = {};
     for (uint32_t k = 0, r = 0; r < a_.rooms_.size(); ++r) {
       a_.rooms_[r].first_message = k;
       while (k < a_.messages_.size() && a_.messages_[k].room == r) ++k;
       a_.rooms_[r].message_count = k - a_.rooms_[r].first_message;
+    }
+  }
+
+  // Makes list[k] what list[order[k]] was, for every k (`order` holds
+  // every index once), moving each message once along the cycles of
+  // `order`. `order` is used up.
+  static void PutInOrder(ArchiveMessageList& list, std::vector<uint32_t>& order) {
+    constexpr uint32_t kPlaced = UINT32_MAX;
+    for (uint32_t start = 0; start < order.size(); ++start) {
+      if (order[start] == kPlaced) continue;
+      if (order[start] == start) {
+        order[start] = kPlaced;
+        continue;
+      }
+      const ArchiveMessage first = list[start];
+      uint32_t at = start;
+      while (order[at] != start) {
+        const uint32_t from = order[at];
+        list[at] = list[from];
+        order[at] = kPlaced;
+        at = from;
+      }
+      list[at] = first;
+      order[at] = kPlaced;
     }
   }
 
@@ -548,6 +613,12 @@ class ArchiveBuilder {
     LineScanner scanner;
   };
   ReusePool<std::unique_ptr<PartBuffer>> buffers_;
+  ReusePool<ArchiveMessageList> lists_;  // the emptied message lists of parts read
+  bool joined_ = false;                  // gathered_.back() holds parts of logs on disk
+  size_t on_disk_bytes_ = 0;             // of the logs left on disk
+  // Logs hold about one message in 500 bytes; a list for the messages of
+  // one in 320 is seldom too small.
+  static constexpr size_t kBytesPerMessage = 320;
 };
 
 std::string_view Archive::Text(const Capture& capture) const {

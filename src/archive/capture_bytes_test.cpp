@@ -89,6 +89,55 @@ TEST_F(CaptureBytesTest, LogsLeftOnDiskOpenAsLogsHeld) {
   }
 }
 
+// The messages of the parts read from disk gather in one list sized from the
+// logs' bytes: logs of long messages fill part of it, logs of short ones
+// more than it holds and go on in another. Either way, with the rooms in
+// the logs in another order than the archive's and recaptures across the
+// logs, the archive is the held one.
+TEST_F(CaptureBytesTest, ShortAndLongMessagesGatherAsHeld) {
+  for (const size_t body_size : {size_t{0}, size_t{2000}}) {
+    SCOPED_TRACE(body_size);
+    std::string first, second = ForumHeader("FGATHER", 1, "部屋", "98/04/02");
+    for (const int room : {2, 1}) {
+      first += ForumHeader("FGATHER", room, "部屋", "98/04/01");
+      for (int n = 1; n <= 3000; ++n) {
+        const std::string body = std::string(body_size + n % 3, 'b') + "\r\n";
+        first += Message(n, "AAA00001", "h", "題名", "98/04/01 10:00", n > 2 && n % 3 ? n - 2 : 0) + body;
+        if (room == 1 && n % 50 == 0)
+          second += Message(n, "AAA00001", "h", "題名", "98/04/01 10:00", n > 2 && n % 3 ? n - 2 : 0, 1) +
+                    (n % 100 ? body : "x\r\n");
+      }
+    }
+    const std::vector<FileName> files = {{Write("first.log", first), "first.log"},
+                                         {Write("second.log", second), "second.log"}};
+    const Archive held = Open(files, 2, true);
+    const Archive on_disk = Open(files, 2, false);
+    ASSERT_EQ(held.messages().size(), 6000u);
+    ASSERT_EQ(on_disk.messages().size(), held.messages().size());
+    ASSERT_EQ(on_disk.rooms().size(), held.rooms().size());
+    for (size_t r = 0; r < held.rooms().size(); ++r)
+      EXPECT_EQ(on_disk.rooms()[r].thread_order, held.rooms()[r].thread_order);
+    for (size_t k = 0; k < held.messages().size(); ++k) {
+      const ArchiveMessage& a = held.messages()[k];
+      const ArchiveMessage& b = on_disk.messages()[k];
+      ASSERT_EQ(b.room, a.room) << k;
+      ASSERT_EQ(b.record.Number, a.record.Number) << k;
+      ASSERT_EQ(b.source.file, a.source.file) << k;
+      ASSERT_EQ(b.source.begin, a.source.begin) << k;
+      ASSERT_EQ(b.source.end, a.source.end) << k;
+      ASSERT_EQ(b.capture_count, a.capture_count) << k;
+      ASSERT_EQ(b.parent, a.parent) << k;
+      const auto va = held.Variants(a), vb = on_disk.Variants(b);
+      ASSERT_EQ(vb.size(), va.size()) << k;
+      for (size_t v = 0; v < va.size(); ++v) ASSERT_EQ(vb[v].begin, va[v].begin) << k;
+    }
+    // Room 1 comes first; its number 100 was captured again with another body.
+    EXPECT_EQ(held.messages()[0].source.begin, first.find("- FGATHER MES(1)") + 34);
+    EXPECT_EQ(held.messages()[99].capture_count, 2u);
+    EXPECT_EQ(held.Variants(held.messages()[99]).size(), 1u);
+  }
+}
+
 // Batches of every size and spread, their captures given in any order:
 // each capture's bytes are those the held archive has.
 TEST_F(CaptureBytesTest, BatchesReadTheBytesTheArchiveHolds) {

@@ -15,7 +15,6 @@ namespace {
 constexpr unsigned char kReplaced = 0x10;  // an entry's flag: the U+FFFD of an unmapped byte
 
 bool IsLead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-unsigned LeadIndex(unsigned b) { return b <= 0x9F ? b - 0x81 : b - 0xE0 + 31; }
 
 // The UTF-8 bytes of one character the helper made, with their count and flags.
 uint32_t Entry(const std::string& utf8) {
@@ -62,14 +61,14 @@ bool IsPlain(unsigned b) {
 
 }  // namespace
 
-Utf8Escaper::Utf8Escaper() : pair_(60 * 256) {
+Utf8Escaper::Utf8Escaper() : pair_(128 * 256) {
   for (unsigned b = 0; b < 256; ++b) single_[b] = Entry(Cp932ToUtf8(std::string(1, static_cast<char>(b))));
   for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
     if (!IsLead(lead)) continue;
     for (unsigned second = 0; second < 256; ++second) {
       // A byte that cannot follow a lead leaves the lead alone, unmapped.
       const bool pair = second >= 0x40 && second <= 0xFC;
-      pair_[LeadIndex(lead) * 256 + second] =
+      pair_[(lead - 0x80) * 256 + second] =
           pair ? Entry(Cp932ToUtf8(std::string{static_cast<char>(lead), static_cast<char>(second)}))
                : single_[lead];
     }
@@ -106,7 +105,7 @@ uint64_t Utf8Escaper::Append(std::string& out, std::string_view cp932, bool& quo
         uint32_t entry;
         if (IsLead(lead) && p + 1 < end) {
           const unsigned second = p[1];
-          entry = pair_[LeadIndex(lead) * 256 + second];
+          entry = pair_[(lead - 0x80) * 256 + second];
           p += second >= 0x40 && second <= 0xFC ? 2 : 1;
         } else {
           entry = single_[lead];

@@ -39,7 +39,10 @@ class Utf8Escaper {
   // when it is the U+FFFD of an unmapped byte. A lead byte without a second
   // byte that may follow it is such a U+FFFD on its own.
   uint32_t single_[256];
-  std::vector<uint32_t> pair_;  // [lead index * 256 + second byte]
+  // [(lead - 0x80) * 256 + second byte]: indexed by the bytes themselves
+  // (the rows of bytes that are no lead stay unused), which saves the
+  // conversion's inner loop the lead's row number.
+  std::vector<uint32_t> pair_;
 };
 
 }  // namespace fenrik

@@ -6,7 +6,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "logmodel/fenrik_error.h"
@@ -20,6 +23,8 @@ constexpr size_t kBufferSize = 1 << 20;
 constexpr size_t kDirectFrom = 1 << 16;
 // The writing of the temporary file to disk is started every this many bytes.
 constexpr size_t kStartWriteback = size_t{8} << 20;
+// From this size on, the temporary file is also synced while it is written.
+constexpr size_t kEarlySyncFrom = size_t{32} << 20;
 
 // Follows symbolic links to the file they finally name (which may not exist yet).
 std::string ResolveLinks(std::string path) {
@@ -47,6 +52,61 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
+// Syncs a large file on a thread of its own, again whenever more has been
+// written, while the writing goes on: the sync before the rename then finds
+// the data and the file system's records of the new blocks on the disk
+// already, instead of waiting for all of them at the end. Only a head start
+// (the writer still syncs before the rename), but a failure here fails the
+// commit: the error is not reported again to a later sync of the same file.
+class AtomicFileWriter::EarlySync {
+ public:
+  EarlySync(FileSystem& fs, int fd) : fs_(fs), fd_(fd), thread_([this] { Run(); }) {}
+  ~EarlySync() { Stop(); }
+
+  // More has been written since the last sync started.
+  void Wrote() {
+    {
+      std::lock_guard lock(mutex_);
+      pending_ = true;
+    }
+    changed_.notify_one();
+  }
+
+  // Waits for a sync under way; false when any failed.
+  bool Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_one();
+    if (thread_.joinable()) thread_.join();
+    return !failed_;
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return stop_ || pending_; });
+      if (stop_) return;
+      pending_ = false;
+      lock.unlock();
+      const bool synced = fs_.Sync(fd_) == 0;
+      lock.lock();
+      if (!synced) failed_ = true;
+    }
+  }
+
+  FileSystem& fs_;
+  const int fd_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool pending_ = false;
+  bool stop_ = false;
+  bool failed_ = false;
+  std::thread thread_;  // last: it starts once the rest is ready
+};
+
 AtomicFileWriter::AtomicFileWriter(std::string path, std::string name, FileSync sync, FileSystem& fs)
     : fs_(fs), path_(ResolveLinks(std::move(path))), name_(std::move(name)), sync_(sync) {
   buffer_.reserve(kBufferSize);
@@ -72,6 +132,7 @@ AtomicFileWriter::AtomicFileWriter(std::string path, std::string name, FileSync 
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
+  early_sync_.reset();  // before the descriptor it syncs is closed
   if (fd_ >= 0) fs_.Close(fd_);
   if (!committed_ && !temp_path_.empty()) fs_.Remove(temp_path_.c_str());
 }
@@ -113,6 +174,10 @@ void AtomicFileWriter::WriteOut(std::string_view bytes) {
     ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
                       SYNC_FILE_RANGE_WRITE);
     started_ = written_;
+    if (written_ >= kEarlySyncFrom) {
+      if (!early_sync_) early_sync_ = std::make_unique<EarlySync>(fs_, fd_);
+      early_sync_->Wrote();
+    }
   }
 #endif
 }
@@ -131,6 +196,11 @@ void AtomicFileWriter::Commit() {
     committed_ = true;
     return;
   }
+  if (early_sync_) {
+    const bool synced = early_sync_->Stop();
+    early_sync_.reset();
+    if (!synced) Fail();
+  }
   if (sync_ == FileSync::kEach && fs_.Sync(fd_) != 0) Fail();
 #ifdef SYNC_FILE_RANGE_WRITE
   // The caller syncs later: the disk starts on this file now, while the next
@@ -145,6 +215,7 @@ void AtomicFileWriter::Commit() {
 }
 
 void AtomicFileWriter::Fail() {
+  early_sync_.reset();
   if (fd_ >= 0) fs_.Close(fd_);
   fd_ = -1;
   if (!temp_path_.empty()) fs_.Remove(temp_path_.c_str());

@@ -6,6 +6,7 @@
 // not a regular file (a device, a FIFO) is written directly: nothing is ever
 // renamed over it. Every call that changes the disk goes through a
 // FileSystem (the operating system's unless a test passes its own).
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,8 @@ class AtomicFileWriter {
   void WriteOut(std::string_view bytes);
   [[noreturn]] void Fail();
 
+  class EarlySync;
+
   FileSystem& fs_;
   std::string path_;         // the file to replace (a link's target when `path` was a link)
   std::string name_;
@@ -54,6 +57,7 @@ class AtomicFileWriter {
   std::string buffer_;
   size_t written_ = 0;  // bytes written to the file
   size_t started_ = 0;  // bytes whose writing to disk has been started
+  std::unique_ptr<EarlySync> early_sync_;  // a large file's syncs while it is written
 };
 
 // Writes `content` to `path` through an AtomicFileWriter.

@@ -69,6 +69,27 @@ TEST_F(AtomicFileTest, SyncedContentReplacesTheFileOnlyOnCommit) {
   EXPECT_EQ(folder_.Names().size(), 1u);
 }
 
+// A large file is synced on another thread while it is written: a writer
+// dropped meanwhile stops that thread and leaves nothing, and a committed
+// one holds every byte.
+TEST_F(AtomicFileTest, ALargeFileSyncedWhileWrittenIsWholeOnlyOnCommit) {
+  folder_.Write("out.jsonl", "old");
+  std::string block(1 << 20, 'x');
+  const int blocks = 41;  // past the size from which it is synced early
+  for (const bool commit : {false, true}) {
+    AtomicFileWriter writer(folder_.Path("out.jsonl"), "out.jsonl");
+    for (int k = 0; k < blocks; ++k) {
+      block[0] = static_cast<char>('a' + k % 26);
+      writer.Write(block);
+    }
+    if (commit) writer.Commit();
+  }
+  const std::string written = folder_.Read("out.jsonl");
+  ASSERT_EQ(written.size(), static_cast<size_t>(blocks) << 20);
+  for (int k = 0; k < blocks; ++k) EXPECT_EQ(written[static_cast<size_t>(k) << 20], static_cast<char>('a' + k % 26)) << k;
+  EXPECT_EQ(folder_.Names().size(), 1u);
+}
+
 TEST_F(AtomicFileTest, SymbolicLinkStaysALink) {
   folder_.Write("target.txt", "old");
   ASSERT_EQ(symlink("target.txt", folder_.Path("link.txt").c_str()), 0);
@@ -98,6 +119,7 @@ struct WriteFault {
   int error;
   int after = 0;            // calls of that kind that succeed first
   size_t size = 11;         // bytes written
+  int failing = -1;         // calls that fail (-1: every one from then on)
 };
 
 void PrintTo(const WriteFault& fault, std::ostream* out) { *out << fault.name; }
@@ -111,7 +133,7 @@ TEST_P(AtomicFileFaultTest, EndsWithTheMessageAndLeavesTheFolderAsItWas) {
   for (const bool existing : {true, false}) {
     SCOPED_TRACE(existing ? "over an existing file" : "a new file");
     if (existing) folder_.Write("ids.txt", "old");
-    testing_support::FaultyFileSystem fs(fault.call, fault.error, fault.after);
+    testing_support::FaultyFileSystem fs(fault.call, fault.error, fault.after, fault.failing);
     try {
       AtomicFileWriter writer(folder_.Path("ids.txt"), "ids.txt", FileSync::kEach, fs);
       for (size_t left = fault.size; left > 0;) {
@@ -146,6 +168,10 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteFault{"PermissionDenied", Call::kMakeTemporary, EACCES},
                       WriteFault{"PermissionsNotSet", Call::kChangeMode, EPERM},
                       WriteFault{"SyncFailed", Call::kSync, EIO},
+                      // A large file is synced while it is written too: one
+                      // failure then is not lost, though the last sync finds
+                      // nothing more to report.
+                      WriteFault{"SyncFailedOnceWhileWriting", Call::kSync, EIO, 0, 41 << 20, 1},
                       WriteFault{"CloseFailed", Call::kClose, EIO},
                       WriteFault{"RenameFailed", Call::kRename, EIO}),
     [](const auto& info) { return info.param.name; });
