@@ -32,9 +32,7 @@ int64_t DayNumber(DateTime value) {
 
 // The buckets sorted by date, earliest first (keys grow with the date).
 template <typename DateOf>
-std::vector<DateCount> SortedByDate(const std::unordered_map<int64_t, int32_t>& counts, DateOf date_of) {
-  std::vector<std::pair<int64_t, int32_t>> keyed(counts.begin(), counts.end());
-  std::sort(keyed.begin(), keyed.end());
+std::vector<DateCount> SortedByDate(const std::vector<std::pair<int64_t, int32_t>>& keyed, DateOf date_of) {
   std::vector<DateCount> sorted;
   sorted.reserve(keyed.size());
   for (const auto& [key, count] : keyed) sorted.push_back(DateCount{date_of(key), count});
@@ -111,8 +109,8 @@ void GraphTally::Add(DateTime posted_at) {
   const int64_t day = DayNumber(posted_at);
   if (!have_last_day_ || day != last_day_) {
     const DateTime::Parts parts = DateTime::FromSeconds(day * DateTime::kSecondsPerDay).parts();
-    last_day_count_ = &days_.counts[day];
-    last_month_count_ = &months_.counts[static_cast<int64_t>(parts.year) * 12 + (parts.month - 1)];
+    last_day_count_ = &days_.At(day);
+    last_month_count_ = &months_.At(static_cast<int64_t>(parts.year) * 12 + (parts.month - 1));
     last_weekday_ = parts.weekday;
     last_day_ = day;
     have_last_day_ = true;
@@ -123,20 +121,56 @@ void GraphTally::Add(DateTime posted_at) {
   ++hours_[static_cast<size_t>((posted_at.seconds() - day * DateTime::kSecondsPerDay) / 3600)];
 }
 
+int32_t& GraphTally::Buckets::At(int64_t key) {
+  if (counts.empty()) {
+    first = key;
+    counts.assign(1, 0);
+    return counts[0];
+  }
+  if (key >= first && key - first < static_cast<int64_t>(counts.size()))
+    return counts[static_cast<size_t>(key - first)];
+  const int64_t low = std::min(first, key);
+  const int64_t high = std::max(first + static_cast<int64_t>(counts.size()) - 1, key);
+  if (high - low >= kMaxSpan) return far[key];
+  if (key > first) {
+    // Later dates come one after the other: room to grow at the end.
+    counts.reserve(std::min<size_t>(static_cast<size_t>(kMaxSpan), 2 * static_cast<size_t>(high - low + 1)));
+    counts.resize(static_cast<size_t>(high - low + 1), 0);
+  } else {
+    counts.insert(counts.begin(), static_cast<size_t>(first - key), 0);
+    first = key;
+  }
+  return counts[static_cast<size_t>(key - first)];
+}
+
+std::vector<std::pair<int64_t, int32_t>> GraphTally::Buckets::Sorted() const {
+  std::vector<std::pair<int64_t, int32_t>> keyed(far.begin(), far.end());
+  for (size_t i = 0; i < counts.size(); ++i)
+    if (counts[i] != 0) keyed.emplace_back(first + static_cast<int64_t>(i), counts[i]);
+  std::sort(keyed.begin(), keyed.end());
+  return keyed;
+}
+
 void GraphTally::Merge(const GraphTally& other) {
-  for (const auto& [day, count] : other.days_.counts) days_.Add(day, count);
-  for (const auto& [month, count] : other.months_.counts) months_.Add(month, count);
+  for (size_t i = 0; i < other.days_.counts.size(); ++i)
+    if (other.days_.counts[i] != 0) days_.Add(other.days_.first + static_cast<int64_t>(i), other.days_.counts[i]);
+  for (const auto& [day, count] : other.days_.far) days_.Add(day, count);
+  for (size_t i = 0; i < other.months_.counts.size(); ++i)
+    if (other.months_.counts[i] != 0)
+      months_.Add(other.months_.first + static_cast<int64_t>(i), other.months_.counts[i]);
+  for (const auto& [month, count] : other.months_.far) months_.Add(month, count);
+  have_last_day_ = false;  // the cached buckets may have moved
   for (size_t i = 0; i < hours_.size(); ++i) hours_[i] += other.hours_[i];
   for (size_t i = 0; i < weekdays_.size(); ++i) weekdays_[i] += other.weekdays_[i];
 }
 
 std::vector<DateCount> GraphTally::Days() const {
-  return SortedByDate(days_.counts,
+  return SortedByDate(days_.Sorted(),
                       [](int64_t day) { return DateTime::FromSeconds(day * DateTime::kSecondsPerDay); });
 }
 
 std::vector<DateCount> GraphTally::Months() const {
-  return SortedByDate(months_.counts, [](int64_t month) {
+  return SortedByDate(months_.Sorted(), [](int64_t month) {
     return *DateTime::FromParts(static_cast<int>(month / 12), static_cast<int>(month % 12) + 1, 1);
   });
 }

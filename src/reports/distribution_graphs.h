@@ -54,12 +54,21 @@ class GraphTally {
   void WriteWeekdays(ReportSink& sink) const;
 
  private:
-  // The bucket of a day or month key and its count; buckets are found by key
-  // through a hash, and the last day's through a cache, as logs run in date
-  // order.
+  // The counts of day or month keys: an array from the earliest key to the
+  // latest (a bucket exists where a message was counted, so its count is not
+  // 0), which a merge adds up element by element. A key that would stretch
+  // the array beyond kMaxSpan (no date a log gives) is counted in `far`.
   struct Buckets {
-    std::unordered_map<int64_t, int32_t> counts;
-    void Add(int64_t key, int32_t count) { counts[key] += count; }
+    static constexpr int64_t kMaxSpan = int64_t{1} << 20;
+    int64_t first = 0;            // the key of counts[0]
+    std::vector<int32_t> counts;  // keys first .. first + size - 1
+    std::unordered_map<int64_t, int32_t> far;
+
+    // The count of `key`, 0 when new; valid until the next call.
+    int32_t& At(int64_t key);
+    void Add(int64_t key, int32_t count) { At(key) += count; }
+    // Every bucket, earliest key first.
+    std::vector<std::pair<int64_t, int32_t>> Sorted() const;
   };
 
   Buckets days_;     // key: days since the calendar's day 0

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,51 @@ TEST(GraphTallyTest, MergedTalliesDrawTheGraphsOfTheWholeList) {
     const Lines expected = Draw(c.whole, messages);
     EXPECT_GT(expected.size(), 6u);
     EXPECT_EQ(sink.lines, expected);
+  }
+}
+
+// The day and month buckets against a plain sorted map of the same dates:
+// days added in any order over the whole range of two-digit years, a tally
+// merged into another that goes on counting, and dates so far apart that
+// one bucket array would not hold them all.
+TEST(GraphTallyTest, BucketsEqualASortedCountOfTheDates) {
+  testing_support::TestRandom next(0x9E3779B97F4A7C15ull);
+  const DateTime far_early = *DateTime::FromParts(1, 1, 1, 3);
+  const DateTime far_late = *DateTime::FromParts(9999, 12, 31, 23);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<DateTime> dates;
+    for (int i = 0; i < 500; ++i) {
+      const int year = round % 2 == 0 ? 1987 + static_cast<int>(next() % 100) : 1999 + static_cast<int>(next() % 2);
+      dates.push_back(*DateTime::FromParts(year, 1 + static_cast<int>(next() % 12), 1 + static_cast<int>(next() % 28),
+                                           static_cast<int>(next() % 24)));
+    }
+    if (round % 4 == 3) {
+      dates.insert(dates.begin() + 100, far_late);
+      dates.insert(dates.begin() + 300, far_early);
+    }
+    std::map<int64_t, int32_t> days, months;
+    for (const DateTime date : dates) {
+      const DateTime::Parts parts = date.parts();
+      ++days[DateTime::FromParts(parts.year, parts.month, parts.day)->seconds()];
+      ++months[DateTime::FromParts(parts.year, parts.month, 1)->seconds()];
+    }
+    GraphTally total;
+    GraphTally part;
+    const size_t cut = next() % dates.size();
+    for (size_t i = 0; i < cut; ++i) part.Add(dates[i]);
+    total.Add(dates[cut]);
+    total.Merge(part);
+    for (size_t i = cut + 1; i < dates.size(); ++i) total.Add(dates[i]);  // counting on after a merge
+
+    auto as_map = [](const std::vector<DateCount>& buckets) {
+      std::map<int64_t, int32_t> counts;
+      for (const DateCount& bucket : buckets) counts[bucket.date.seconds()] = bucket.count;
+      EXPECT_TRUE(std::is_sorted(buckets.begin(), buckets.end(),
+                                 [](const DateCount& a, const DateCount& b) { return a.date < b.date; }));
+      return counts;
+    };
+    EXPECT_EQ(as_map(total.Days()), days) << "round " << round;
+    EXPECT_EQ(as_map(total.Months()), months) << "round " << round;
   }
 }
 
