@@ -104,7 +104,7 @@ class AtomicFileWriter::EarlySync {
   bool pending_ = false;
   bool stop_ = false;
   bool failed_ = false;
-  std::thread thread_;  // last: it starts once the rest is ready
+  std::jthread thread_;  // last: it starts once the rest is ready
 };
 
 AtomicFileWriter::AtomicFileWriter(std::string path, std::string name, FileSync sync, FileSystem& fs)
