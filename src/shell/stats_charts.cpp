@@ -16,7 +16,6 @@
 #include <QHorizontalBarSeries>
 #include <QImage>
 #include <QLineSeries>
-#include <QMap>
 #include <QPainter>
 #include <QPen>
 #include <QPushButton>
@@ -49,7 +48,7 @@ QDate DateOf(DateTime value) {
 qint64 MsecsOf(QDate date) { return QDateTime(date, QTime(0, 0)).toMSecsSinceEpoch(); }
 
 // Local midnights of dates in ascending order. Converting a local time is
-// the slow part over thousands of days, so it is done twice a month: a
+// the slow part over thousands of days, so it is done once a month: a
 // month whose length in local time is its days exactly has no change of
 // offset, and its days follow from its first midnight; any other month is
 // converted day by day.
@@ -58,9 +57,12 @@ class LocalMidnights {
   qint64 Of(QDate date) {
     const QDate month(date.year(), date.month(), 1);
     if (month != month_) {
+      // Months in order: this month's start is the last one's end.
+      start_ = month == next_month_ ? next_start_ : MsecsOf(month);
       month_ = month;
-      start_ = MsecsOf(month);
-      steady_ = MsecsOf(month.addMonths(1)) - start_ == qint64{month.daysInMonth()} * kDay;
+      next_month_ = month.addMonths(1);
+      next_start_ = MsecsOf(next_month_);
+      steady_ = next_start_ - start_ == qint64{month.daysInMonth()} * kDay;
     }
     return steady_ ? start_ + (date.toJulianDay() - month_.toJulianDay()) * kDay : MsecsOf(date);
   }
@@ -69,6 +71,8 @@ class LocalMidnights {
   static constexpr qint64 kDay = 24 * 60 * 60 * 1000;
   QDate month_;
   qint64 start_ = 0;
+  QDate next_month_;
+  qint64 next_start_ = 0;
   bool steady_ = false;
 };
 
@@ -190,11 +194,13 @@ void FillDateChart(QChartView* view, const QString& title, const QString& axis_t
     series->attachAxis(date_axis);
     series->attachAxis(value_axis);
   }
-  QMap<QDate, int> counts;
-  for (const DateCount& bucket : buckets) counts.insert(DateOf(bucket.date), bucket.count);
+  // The buckets by date, earliest first, as the report gives them.
+  QList<QPair<QDate, int>> counts;
+  counts.reserve(static_cast<qsizetype>(buckets.size()));
+  for (const DateCount& bucket : buckets) counts.append({DateOf(bucket.date), bucket.count});
   int largest = 0;
-  const QDate first = counts.isEmpty() ? QDate::currentDate() : counts.firstKey();
-  const QDate last = counts.isEmpty() ? first : counts.lastKey();
+  const QDate first = counts.isEmpty() ? QDate::currentDate() : counts.first().first;
+  const QDate last = counts.isEmpty() ? first : counts.last().first;
   int bucket_count = 0;
   // The points go in at once, and each bucket's end is the next one's start:
   // the local-time conversion is the slow part over thousands of days.
@@ -203,8 +209,10 @@ void FillDateChart(QChartView* view, const QString& title, const QString& axis_t
   LocalMidnights midnights;
   qint64 start = midnights.Of(first);
   points.append(QPointF(static_cast<qreal>(start), 0));
+  qsizetype at = 0;
   for (QDate date = first; date <= last; date = next(date), ++bucket_count) {
-    const int count = counts.value(date, 0);
+    while (at < counts.size() && counts[at].first < date) ++at;
+    const int count = at < counts.size() && counts[at].first == date ? counts[at].second : 0;
     largest = std::max(largest, count);
     const qint64 end = midnights.Of(next(date));
     const qreal left = static_cast<qreal>(start);
@@ -222,8 +230,11 @@ void FillDateChart(QChartView* view, const QString& title, const QString& axis_t
                      const QDate at = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(point.x())).date();
                      QDate bucket = first;
                      while (next(bucket) <= at) bucket = next(bucket);
-                     ShowHover(view, state,
-                               QStringLiteral("%1: %2 発言").arg(label(bucket)).arg(counts.value(bucket, 0)));
+                     const auto found = std::lower_bound(
+                         counts.begin(), counts.end(), bucket,
+                         [](const QPair<QDate, int>& entry, QDate date) { return entry.first < date; });
+                     const int count = found != counts.end() && found->first == bucket ? found->second : 0;
+                     ShowHover(view, state, QStringLiteral("%1: %2 発言").arg(label(bucket)).arg(count));
                    });
 }
 
