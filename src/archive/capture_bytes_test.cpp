@@ -53,6 +53,32 @@ class CaptureBytesTest : public testing_support::TemporaryFolderTest {
   std::vector<FileName> files_;
 };
 
+// The messages of an archive opened from disk are those of the same logs held:
+// fields, captures, threads and variants, in the same order.
+void ExpectSameMessages(const Archive& held, const Archive& on_disk) {
+  ASSERT_EQ(on_disk.messages().size(), held.messages().size());
+  for (size_t k = 0; k < held.messages().size(); ++k) {
+    const ArchiveMessage& a = held.messages()[k];
+    const ArchiveMessage& b = on_disk.messages()[k];
+    ASSERT_EQ(b.room, a.room) << k;
+    ASSERT_EQ(b.record.Number, a.record.Number) << k;
+    ASSERT_EQ(b.record.CharCount, a.record.CharCount) << k;
+    ASSERT_EQ(b.record.CommentCount, a.record.CommentCount) << k;
+    ASSERT_EQ(b.record.TreeLevel, a.record.TreeLevel) << k;
+    ASSERT_EQ(b.source.file, a.source.file) << k;
+    ASSERT_EQ(b.source.begin, a.source.begin) << k;
+    ASSERT_EQ(b.source.body_begin, a.source.body_begin) << k;
+    ASSERT_EQ(b.source.end, a.source.end) << k;
+    ASSERT_EQ(b.source.captured_at, a.source.captured_at) << k;
+    ASSERT_EQ(b.thread_root, a.thread_root) << k;
+    ASSERT_EQ(b.parent, a.parent) << k;
+    ASSERT_EQ(b.capture_count, a.capture_count) << k;
+    const auto va = held.Variants(a), vb = on_disk.Variants(b);
+    ASSERT_EQ(vb.size(), va.size()) << k;
+    for (size_t v = 0; v < va.size(); ++v) ASSERT_EQ(vb[v].begin, va[v].begin) << k;
+  }
+}
+
 TEST_F(CaptureBytesTest, LogsLeftOnDiskOpenAsLogsHeld) {
   const Archive held = Open(files_, 2, true);
   ASSERT_GT(held.messages().size(), 7000u);
@@ -65,27 +91,7 @@ TEST_F(CaptureBytesTest, LogsLeftOnDiskOpenAsLogsHeld) {
       EXPECT_EQ(on_disk.rooms()[r].name, held.rooms()[r].name);
       EXPECT_EQ(on_disk.rooms()[r].thread_order, held.rooms()[r].thread_order);
     }
-    ASSERT_EQ(on_disk.messages().size(), held.messages().size());
-    for (size_t k = 0; k < held.messages().size(); ++k) {
-      const ArchiveMessage& a = held.messages()[k];
-      const ArchiveMessage& b = on_disk.messages()[k];
-      ASSERT_EQ(b.room, a.room) << k;
-      ASSERT_EQ(b.record.Number, a.record.Number) << k;
-      ASSERT_EQ(b.record.CharCount, a.record.CharCount) << k;
-      ASSERT_EQ(b.record.CommentCount, a.record.CommentCount) << k;
-      ASSERT_EQ(b.record.TreeLevel, a.record.TreeLevel) << k;
-      ASSERT_EQ(b.source.file, a.source.file) << k;
-      ASSERT_EQ(b.source.begin, a.source.begin) << k;
-      ASSERT_EQ(b.source.body_begin, a.source.body_begin) << k;
-      ASSERT_EQ(b.source.end, a.source.end) << k;
-      ASSERT_EQ(b.source.captured_at, a.source.captured_at) << k;
-      ASSERT_EQ(b.thread_root, a.thread_root) << k;
-      ASSERT_EQ(b.parent, a.parent) << k;
-      ASSERT_EQ(b.capture_count, a.capture_count) << k;
-      const auto va = held.Variants(a), vb = on_disk.Variants(b);
-      ASSERT_EQ(vb.size(), va.size()) << k;
-      for (size_t v = 0; v < va.size(); ++v) ASSERT_EQ(vb[v].begin, va[v].begin) << k;
-    }
+    ExpectSameMessages(held, on_disk);
   }
 }
 
@@ -117,20 +123,7 @@ TEST_F(CaptureBytesTest, ShortAndLongMessagesGatherAsHeld) {
     ASSERT_EQ(on_disk.rooms().size(), held.rooms().size());
     for (size_t r = 0; r < held.rooms().size(); ++r)
       EXPECT_EQ(on_disk.rooms()[r].thread_order, held.rooms()[r].thread_order);
-    for (size_t k = 0; k < held.messages().size(); ++k) {
-      const ArchiveMessage& a = held.messages()[k];
-      const ArchiveMessage& b = on_disk.messages()[k];
-      ASSERT_EQ(b.room, a.room) << k;
-      ASSERT_EQ(b.record.Number, a.record.Number) << k;
-      ASSERT_EQ(b.source.file, a.source.file) << k;
-      ASSERT_EQ(b.source.begin, a.source.begin) << k;
-      ASSERT_EQ(b.source.end, a.source.end) << k;
-      ASSERT_EQ(b.capture_count, a.capture_count) << k;
-      ASSERT_EQ(b.parent, a.parent) << k;
-      const auto va = held.Variants(a), vb = on_disk.Variants(b);
-      ASSERT_EQ(vb.size(), va.size()) << k;
-      for (size_t v = 0; v < va.size(); ++v) ASSERT_EQ(vb[v].begin, va[v].begin) << k;
-    }
+    ExpectSameMessages(held, on_disk);
     // Room 1 comes first; its number 100 was captured again with another body.
     EXPECT_EQ(held.messages()[0].source.begin, first.find("- FGATHER MES(1)") + 34);
     EXPECT_EQ(held.messages()[99].capture_count, 2u);
