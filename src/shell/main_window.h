@@ -134,7 +134,7 @@ class TForm1 : public QMainWindow {
   void RunReport(const std::function<void(ReportSink&)>& body);
   // Shows the numbers of a post statistics run in the chart window (made on
   // the first run).
-  void ShowFigures(const StatsFigures& figures);
+  void ShowFigures(StatsFigures figures);
   // The status bar text, painted at once.
   void SetStatusText(const QString& text);
 

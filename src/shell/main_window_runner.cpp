@@ -194,7 +194,8 @@ void TForm1::RunSelectedReport() {
   if (kind == 0) {
     stats.on_figures = [this](StatsFigures numbers) {
       QMetaObject::invokeMethod(
-          this, [this, numbers = std::move(numbers)] { ShowFigures(numbers); }, Qt::QueuedConnection);
+          this, [this, numbers = std::move(numbers)]() mutable { ShowFigures(std::move(numbers)); },
+          Qt::QueuedConnection);
     };
   }
   RunReport([&](ReportSink& sink) {
@@ -220,12 +221,12 @@ void TForm1::RunSelectedReport() {
   QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
-void TForm1::ShowFigures(const StatsFigures& figures) {
+void TForm1::ShowFigures(StatsFigures figures) {
   if (!charts_) {
     charts_ = new StatsChartsWindow(prompts_, this);
     charts_->setAttribute(Qt::WA_ShowWithoutActivating);
   }
-  charts_->ShowFigures(figures);
+  charts_->ShowFigures(std::move(figures));
   charts_->show();
 }
 

@@ -25,12 +25,14 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 #include "components/cp932_qstring.h"
 #include "components/user_prompts.h"
 #include "logmodel/atomic_file.h"
 #include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
+#include "shell/chart_outline.h"
 
 namespace fenrik {
 namespace {
@@ -150,13 +152,34 @@ void FillBarChart(QChartView* view, const QString& title, const QString& categor
                    [view, hover](bool status, int index) { ShowHover(view, status, hover.value(index)); });
 }
 
+// A date chart's outline in full is kept on its series; what the series
+// draws is that outline at the plot's resolution, for the columns it was cut
+// to (-1 when not cut yet).
+constexpr char kFullOutline[] = "fenrikFullOutline";
+constexpr char kOutlineColumns[] = "fenrikOutlineColumns";
+
+// The pixel columns of the plot area, 0 before the chart is laid out.
+int PlotColumns(QChartView* view) {
+  const qreal width = view->chart()->plotArea().width() * view->devicePixelRatioF();
+  return width >= 1 ? static_cast<int>(std::ceil(width)) : 0;
+}
+
+void DrawOutline(QChartView* view, QAreaSeries* series) {
+  const int columns = PlotColumns(view);
+  if (series->property(kOutlineColumns).toInt() == columns) return;
+  series->setProperty(kOutlineColumns, columns);
+  series->upperSeries()->replace(
+      OutlineForColumns(series->property(kFullOutline).value<QList<QPointF>>(), columns));
+}
+
 // A chart of date buckets (days or months) on a date axis: every bucket from
 // the first to the last, one without messages a bar of height zero. Each bar
 // is two points (its top's left and right end) and fills its bucket, so that
 // bars of neighbouring buckets join and stay visible over a long span; the
 // outline starts and ends with a foot on the axis. Bars side by side as one
 // staircase, not each down to the axis, keep the area cheap to paint over
-// thousands of days.
+// thousands of days; over more buckets than the plot has pixel columns, the
+// outline is drawn one step per column (OutlineForColumns).
 //
 // The series and axes are made once, on the first run, and later runs only
 // replace the points and ranges, the points last: on a chart on screen each
@@ -193,6 +216,11 @@ void FillDateChart(QChartView* view, const QString& title, const QString& axis_t
     chart->addAxis(value_axis, Qt::AlignLeft);
     series->attachAxis(date_axis);
     series->attachAxis(value_axis);
+    // A new width of the plot (the window resized, other axis labels) draws
+    // the outline again for it, once the layout is done.
+    QObject::connect(
+        chart, &QChart::plotAreaChanged, series, [view, series] { DrawOutline(view, series); },
+        Qt::QueuedConnection);
   }
   // The buckets by date, earliest first, as the report gives them.
   QList<QPair<QDate, int>> counts;
@@ -224,7 +252,9 @@ void FillDateChart(QChartView* view, const QString& title, const QString& axis_t
   date_axis->setRange(QDateTime(first, QTime(0, 0)), QDateTime(next(last), QTime(0, 0)));
   date_axis->setTickCount(std::clamp(bucket_count + 1, 2, 7));
   SetCountRange(value_axis, largest);
-  series->upperSeries()->replace(points);
+  series->setProperty(kFullOutline, QVariant::fromValue(points));
+  series->setProperty(kOutlineColumns, -1);
+  DrawOutline(view, series);
   QObject::connect(series, &QAreaSeries::hovered, view,
                    [view, counts, first, next, label](const QPointF& point, bool state) {
                      const QDate at = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(point.x())).date();
@@ -307,6 +337,11 @@ QSize PictureSize(QChartView* view) {
 
 }  // namespace
 
+QList<QPointF> FullDateOutline(QChartView* view) {
+  QAbstractSeries* series = view->chart()->series().value(0);
+  return series ? series->property(kFullOutline).value<QList<QPointF>>() : QList<QPointF>();
+}
+
 std::string ChartPng(QChartView* view) {
   QImage image(PictureSize(view), QImage::Format_ARGB32);
   image.fill(Qt::white);
@@ -360,6 +395,8 @@ StatsChartsWindow::StatsChartsWindow(UserPrompts& prompts, QWidget* parent)
   Tabs1->addTab(HourChart, QStringLiteral("時間帯別"));
   Tabs1->addTab(WeekChart, QStringLiteral("曜日別"));
   Tabs1->addTab(RankChart, QStringLiteral("上位%1人").arg(kChartRankCount));
+  connect(Tabs1, &QTabWidget::currentChanged, this,
+          [this] { FillChart(qobject_cast<QChartView*>(Tabs1->currentWidget())); });
 
   SaveChartButton = new QPushButton(QStringLiteral("保存(&S)..."), this);
   SaveChartButton->setObjectName(QStringLiteral("SaveChartButton"));
@@ -375,16 +412,30 @@ StatsChartsWindow::StatsChartsWindow(UserPrompts& prompts, QWidget* parent)
   resize(860, 620);
 }
 
-void StatsChartsWindow::ShowFigures(const StatsFigures& figures) {
-  FillDayChart(DayChart, figures.days);
-  FillMonthChart(MonthChart, figures.months);
-  QStringList hours;
-  for (int hour = 0; hour < 24; ++hour) hours << QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0'));
-  FillCounterChart(HourChart, QStringLiteral("時間帯別発言数"), QStringLiteral("時"), figures.hours, hours);
-  QStringList weekdays;
-  for (const QString& name : kWeekdayNames) weekdays << name;
-  FillCounterChart(WeekChart, QStringLiteral("曜日別発言数"), QStringLiteral("曜日"), figures.weekdays, weekdays);
-  FillRankChart(RankChart, figures);
+void StatsChartsWindow::ShowFigures(StatsFigures figures) {
+  figures_ = std::move(figures);
+  stale_ = {DayChart, MonthChart, HourChart, WeekChart, RankChart};
+  FillChart(qobject_cast<QChartView*>(Tabs1->currentWidget()));
+}
+
+void StatsChartsWindow::FillChart(QChartView* view) {
+  if (!stale_.removeOne(view)) return;
+  if (view == DayChart) {
+    FillDayChart(DayChart, figures_.days);
+  } else if (view == MonthChart) {
+    FillMonthChart(MonthChart, figures_.months);
+  } else if (view == HourChart) {
+    QStringList hours;
+    for (int hour = 0; hour < 24; ++hour) hours << QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0'));
+    FillCounterChart(HourChart, QStringLiteral("時間帯別発言数"), QStringLiteral("時"), figures_.hours, hours);
+  } else if (view == WeekChart) {
+    QStringList weekdays;
+    for (const QString& name : kWeekdayNames) weekdays << name;
+    FillCounterChart(WeekChart, QStringLiteral("曜日別発言数"), QStringLiteral("曜日"), figures_.weekdays,
+                     weekdays);
+  } else if (view == RankChart) {
+    FillRankChart(RankChart, figures_);
+  }
 }
 
 void StatsChartsWindow::SaveCurrentChart() {

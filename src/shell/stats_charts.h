@@ -8,6 +8,9 @@
 
 #include "reports/post_stats.h"
 
+#include <QList>
+#include <QPointF>
+
 class QChartView;
 class QPushButton;
 class QTabWidget;
@@ -29,14 +32,21 @@ std::string ChartSvg(QChartView* view, const QString& title);
 // FenrikError "ﾌｧｲﾙ %s を作成できません".
 void SaveChart(QChartView* view, const QString& path);
 
+// The outline of the date chart of `view` in full, one step per bucket (see
+// OutlineForColumns for its form); what the chart draws may be this cut to
+// the plot's pixel columns. Empty for other charts.
+QList<QPointF> FullDateOutline(QChartView* view);
+
 class StatsChartsWindow : public QWidget {
   Q_OBJECT
 
  public:
   explicit StatsChartsWindow(UserPrompts& prompts, QWidget* parent = nullptr);
 
-  // Replaces the charts with those of `figures`.
-  void ShowFigures(const StatsFigures& figures);
+  // Replaces the charts with those of `figures`: the chart in front at once,
+  // each other one when its tab is chosen (a chart out of sight would cost
+  // the run its layout for nothing).
+  void ShowFigures(StatsFigures figures);
 
   QTabWidget* Tabs() const { return Tabs1; }
   // The chart views, by tab: "DayChart", "MonthChart", "HourChart",
@@ -51,10 +61,14 @@ class StatsChartsWindow : public QWidget {
  private:
   // Asks for a file name and saves the chart of the tab in front.
   void SaveCurrentChart();
+  // Draws the figures in `view` unless it shows them already.
+  void FillChart(QChartView* view);
 
   UserPrompts& prompts_;
   QTabWidget* Tabs1 = nullptr;
   QString save_file_;
+  StatsFigures figures_;
+  QList<QChartView*> stale_;  // the charts that do not show figures_ yet
 };
 
 }  // namespace fenrik

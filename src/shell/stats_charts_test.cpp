@@ -1,6 +1,7 @@
 // The chart window of the post statistics: after a run over the samples it
 // shows the numbers the report printed, days without messages as zero bars on
 // the date axis, a hovered bar's value, and saves PNG and SVG.
+#include <cmath>
 #include <ctime>
 
 #include <QAbstractBarSeries>
@@ -25,6 +26,7 @@
 #include <QXmlStreamReader>
 
 #include "components/fake_user_prompts.h"
+#include "shell/chart_outline.h"
 #include "shell/find_control.h"
 #include "shell/main_window.h"
 #include "shell/result_view.h"
@@ -55,8 +57,16 @@ QAbstractBarSeries* BarSeries(QChartView* view) {
   return qobject_cast<QAbstractBarSeries*>(view->chart()->series().value(0));
 }
 
+// Brings the tab of `view` to the front: a chart is drawn when it is in
+// front.
+void BringToFront(QChartView* view) {
+  for (QWidget* up = view->parentWidget(); up; up = up->parentWidget())
+    if (auto* tabs = qobject_cast<QTabWidget*>(up)) tabs->setCurrentWidget(view);
+}
+
 // The bars of a bar chart: category and value.
 Rows ChartBars(QChartView* view) {
+  BringToFront(view);
   Rows bars;
   QAbstractBarSeries* series = BarSeries(view);
   if (!series || series->barSets().isEmpty()) return bars;
@@ -75,10 +85,9 @@ Rows ChartBars(QChartView* view) {
 // at the first bar's start and one at the last bar's end. Empty when the
 // outline is not of that form.
 QList<QPair<QDate, int>> DateBars(QChartView* view) {
+  BringToFront(view);
   QList<QPair<QDate, int>> days;
-  auto* area = qobject_cast<QAreaSeries*>(view->chart()->series().value(0));
-  if (!area) return days;
-  const QList<QPointF> points = area->upperSeries()->points();
+  const QList<QPointF> points = FullDateOutline(view);
   if (points.size() < 4 || points.size() % 2 != 0) return {};
   if (points.first() != QPointF(points[1].x(), 0) || points.last() != QPointF(points[points.size() - 2].x(), 0)) return {};
   for (qsizetype i = 1; i + 2 < points.size(); i += 2) {
@@ -228,6 +237,8 @@ class StatsChartsTest : public QObject {
     StatsChartsWindow* charts = form_->ChartsWindow();
     QVERIFY(charts);
     QVERIFY(QTest::qWaitForWindowExposed(charts));
+    // The hour chart drawn for this run, then out of sight for the next.
+    const Rows all_hours = ChartBars(charts->HourChart);
     const QList<QPair<QDate, int>> all_days = DateBars(charts->DayChart);
 
     for (int i = 1; i < form_->FileCount(); ++i) form_->SetTicked(i, false);
@@ -237,6 +248,7 @@ class StatsChartsTest : public QObject {
     const QStringList lines = form_->Editor()->Text().split(QLatin1Char('\n'));
 
     for (QChartView* view : {charts->DayChart, charts->MonthChart}) {
+      BringToFront(view);
       QCOMPARE(view->chart()->series().size(), 1);
       QCOMPARE(view->chart()->axes().size(), 2);
     }
@@ -259,7 +271,9 @@ class StatsChartsTest : public QObject {
     QCOMPARE(date_axis->max().date(), days.last().first.addDays(1));
     auto* count_axis = qobject_cast<QValueAxis*>(charts->DayChart->chart()->axes(Qt::Vertical).value(0));
     QVERIFY(count_axis && count_axis->max() >= largest);
-    QCOMPARE(ChartBars(charts->HourChart), PrintedGraph(lines, QStringLiteral("【時間帯別発言集計】")));
+    const Rows hours = ChartBars(charts->HourChart);
+    QCOMPARE(hours, PrintedGraph(lines, QStringLiteral("【時間帯別発言集計】")));
+    QVERIFY(hours != all_hours);
 
     // The hover reads the new run's count of the day.
     auto* area = qobject_cast<QAreaSeries*>(charts->DayChart->chart()->series().value(0));
@@ -268,6 +282,27 @@ class StatsChartsTest : public QObject {
     const qreal noon = static_cast<qreal>(QDateTime(busiest->first, QTime(12, 0)).toMSecsSinceEpoch());
     emit area->hovered(QPointF(noon, 1), true);
     QTRY_VERIFY(QToolTip::text().endsWith(QStringLiteral(": %1 発言").arg(busiest->second)));
+  }
+
+  // Over more days than the plot is wide, the day chart draws its outline
+  // one step per pixel column, and again for a new width.
+  void theDayChartIsDrawnAtThePlotsWidth() {
+    RunOverSamples(false);
+    StatsChartsWindow* charts = form_->ChartsWindow();
+    QVERIFY(charts);
+    QVERIFY(QTest::qWaitForWindowExposed(charts));
+    QChartView* view = charts->DayChart;
+    auto* area = qobject_cast<QAreaSeries*>(view->chart()->series().value(0));
+    QVERIFY(area);
+    const QList<QPointF> full = FullDateOutline(view);
+    for (int width : {860, 500}) {
+      charts->resize(width, 620);
+      const auto columns = [&] { return static_cast<int>(std::ceil(view->chart()->plotArea().width())); };
+      QTRY_COMPARE(area->upperSeries()->points(), OutlineForColumns(full, columns()));
+      QVERIFY(columns() > 100);
+      QVERIFY(area->upperSeries()->count() <= 2 * columns() + 2);
+      QVERIFY(full.size() > 2 * 860 + 2);
+    }
   }
 
   // Hovering a bar shows its value at the pointer.
