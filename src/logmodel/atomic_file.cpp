@@ -53,7 +53,7 @@ mode_t CurrentUmask() {
 }  // namespace
 
 // Syncs a large file on a thread of its own, again whenever more has been
-// written, while the writing goes on: the sync before the rename then finds
+// written, while the writing goes on (or a file whose writer asked for it): the sync before the rename then finds
 // the data and the file system's records of the new blocks on the disk
 // already, instead of waiting for all of them at the end. Only a head start
 // (the writer still syncs before the rename), but a failure here fails the
@@ -182,9 +182,11 @@ void AtomicFileWriter::WriteOut(std::string_view bytes) {
 #endif
 }
 
-void AtomicFileWriter::Sync() {
+void AtomicFileWriter::StartSync() {
   Flush();
-  if (!temp_path_.empty() && fs_.Sync(fd_) != 0) Fail();
+  if (temp_path_.empty()) return;
+  if (!early_sync_) early_sync_ = std::make_unique<EarlySync>(fs_, fd_);
+  early_sync_->Wrote();
 }
 
 void AtomicFileWriter::Commit() {

@@ -34,9 +34,11 @@ class AtomicFileWriter {
   // Buffers `bytes`; writes out when the buffer is full. A block of 64 kB or
   // more is written at once, without a copy.
   void Write(std::string_view bytes);
-  // Writes out what is buffered and syncs it, without replacing the file yet
-  // (so that a later Commit() has little left to wait for).
-  void Sync();
+  // Writes out what is buffered and starts syncing it on a thread of its
+  // own, without replacing the file yet and without waiting (so that a later
+  // Commit() has little left to wait for). Commit() waits for that sync and
+  // fails when it failed.
+  void StartSync();
   // Writes out the rest, syncs and puts the new file in place of the old one.
   void Commit();
 

@@ -47,14 +47,14 @@ TEST_F(AtomicFileTest, AbandonedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(folder_.Names().size(), 1u);
 }
 
-// Sync writes the new content out without replacing the file: until Commit
-// the old content stays, and a writer dropped after Sync leaves nothing.
+// StartSync writes the new content out without replacing the file: until
+// Commit the old content stays, and a writer dropped after it leaves nothing.
 TEST_F(AtomicFileTest, SyncedContentReplacesTheFileOnlyOnCommit) {
   folder_.Write("ids.txt", "old");
   {
     AtomicFileWriter writer(folder_.Path("ids.txt"), "ids.txt");
     writer.Write("synced");
-    writer.Sync();
+    writer.StartSync();
     EXPECT_EQ(folder_.Read("ids.txt"), "old");
     EXPECT_EQ(folder_.Names().size(), 2u);  // the temporary file holds the new content
   }
@@ -62,7 +62,7 @@ TEST_F(AtomicFileTest, SyncedContentReplacesTheFileOnlyOnCommit) {
   EXPECT_EQ(folder_.Names().size(), 1u);
   AtomicFileWriter writer(folder_.Path("ids.txt"), "ids.txt");
   writer.Write("new");
-  writer.Sync();
+  writer.StartSync();
   writer.Write(" and more");
   writer.Commit();
   EXPECT_EQ(folder_.Read("ids.txt"), "new and more");
@@ -120,6 +120,7 @@ struct WriteFault {
   int after = 0;            // calls of that kind that succeed first
   size_t size = 11;         // bytes written
   int failing = -1;         // calls that fail (-1: every one from then on)
+  bool start_sync = false;  // StartSync after the bytes, then one more line
 };
 
 void PrintTo(const WriteFault& fault, std::ostream* out) { *out << fault.name; }
@@ -140,6 +141,12 @@ TEST_P(AtomicFileFaultTest, EndsWithTheMessageAndLeavesTheFolderAsItWas) {
         const size_t block = std::min<size_t>(left, 1 << 20);
         writer.Write(std::string(block, 'n'));
         left -= block;
+      }
+      if (fault.start_sync) {
+        writer.StartSync();
+        // The started sync is the one that fails; the commit's own succeeds.
+        for (int waited = 0; fs.failures() == 0 && waited < 10000; ++waited) ::usleep(1000);
+        writer.Write("more\r\n");
       }
       writer.Commit();
       ADD_FAILURE() << "no error";
@@ -172,6 +179,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // failure then is not lost, though the last sync finds
                       // nothing more to report.
                       WriteFault{"SyncFailedOnceWhileWriting", Call::kSync, EIO, 0, 41 << 20, 1},
+                      // The sync started by StartSync fails alone: the commit
+                      // still fails.
+                      WriteFault{"StartedSyncFailed", Call::kSync, EIO, 0, 11, 1, true},
                       WriteFault{"CloseFailed", Call::kClose, EIO},
                       WriteFault{"RenameFailed", Call::kRename, EIO}),
     [](const auto& info) { return info.param.name; });

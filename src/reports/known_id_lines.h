@@ -72,8 +72,8 @@ class KnownIdLines {
   void Save(const FileName& file, FileSystem& fs = PosixFileSystem()) const;
   // Save in two steps, for a caller with other work to do meanwhile:
   // BeginSave writes the lines loaded to a temporary file beside `file` and
-  // syncs them (it reads nothing else, so lines may be appended on another
-  // thread meanwhile); FinishSave writes the lines appended and puts the file
+  // starts syncing them (it reads nothing else, so lines may be appended on
+  // another thread meanwhile); FinishSave writes the lines appended and puts the file
   // in place of `file`. Dropping the writer between them leaves `file` as it was.
   std::unique_ptr<AtomicFileWriter> BeginSave(const FileName& file, FileSystem& fs = PosixFileSystem()) const;
   void FinishSave(std::unique_ptr<AtomicFileWriter> writer) const;
@@ -94,6 +94,8 @@ class KnownIdLines {
     size_t size;
   };
   void Insert(std::string_view line);
+  // Writes the lines loaded, each with CR LF.
+  void WriteLoaded(AtomicFileWriter& writer) const;
   // Keys of the lines of up to seven bytes: the bytes and their count.
   static uint64_t ShortKey(std::string_view text);
 

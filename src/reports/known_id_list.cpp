@@ -29,7 +29,6 @@ void MakeKnownIdList(const RunContext& run, const KnownIdFile& known_ids, Report
   // the new lines are left to write at the end.
   KnownIdLines lines;
   KnownIdFileWork id_file(run, known_ids, lines);
-  id_file.StartLoad();
   auto read = [](const TickedFile& file, ReportSink& file_sink) {
     file_sink.SetStatus(file.text() + " を読み込み...");
     ReadLog log;
@@ -52,7 +51,7 @@ void MakeKnownIdList(const RunContext& run, const KnownIdFile& known_ids, Report
       check_sink.SetStatus(checking + Format(" %2d%%", {percent}));
     });
   };
-  ForEachTickedFile(run, sink, read, check, [&] { id_file.FinishLoad(); });
+  ForEachTickedFile(run, sink, read, check, [&] { id_file.Load(); });
   id_file.FinishLoad();  // without a ticked log
   id_file.FinishSave();
   sink.SetStatus("");

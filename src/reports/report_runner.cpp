@@ -44,31 +44,39 @@ void RunFileSteps(const RunContext& run, ReportSink& sink, const FileSteps& step
     if (steps.use) steps.use(i, file(i), to);
   };
   // Each file's output is kept apart and passed on in list order when files
-  // are read side by side, or when a single file is read beside the work of
-  // `before_first`.
-  const bool apart = run.jobs > 1 && (count >= 2 || (count == 1 && steps.before_first));
+  // are read side by side, or when a single file is read beside the run's
+  // own work.
+  const bool apart = run.jobs > 1 && (count >= 2 || (count == 1 && steps.beside));
   if (!apart) {
     for (size_t i = 0; i < count; ++i) {
-      if (i == 0 && steps.before_first) steps.before_first();
+      if (i == 0 && steps.beside) steps.beside();
       steps.read(i, file(i), sink);
       use(i, sink);
     }
     return;
   }
+  // The work beside the files is the first item of the workers: the first
+  // free worker takes it while the other reads the first file. Its error
+  // comes out where it is finished, before the first file's output.
+  const size_t first_file = steps.beside ? 1 : 0;
   std::vector<std::unique_ptr<ReportPart>> parts(count);
   std::vector<char> failed(count, 0);
   // The parts are made here, on the sink's own thread.
   for (auto& part : parts) part = sink.NewPart();
-  size_t finished = 0;
+  size_t finished = 0;  // items finished, the work beside included
   auto hand_on = [&](size_t i) {
-    if (i == 0 && steps.before_first) steps.before_first();
     parts[i]->HandTo(sink);
     parts[i].reset();
   };
   try {
     RunOrderedJobs(
-        count, run.jobs,
-        [&](size_t i) {
+        first_file + count, run.jobs,
+        [&](size_t item) {
+          if (item < first_file) {
+            steps.beside();
+            return;
+          }
+          const size_t i = item - first_file;
           try {
             steps.read(i, file(i), *parts[i]);
           } catch (...) {
@@ -76,15 +84,19 @@ void RunFileSteps(const RunContext& run, ReportSink& sink, const FileSteps& step
             throw;
           }
         },
-        [&](size_t i) {
-          hand_on(i);
-          use(i, sink);
-          finished = i + 1;
+        [&](size_t item) {
+          if (item >= first_file) {
+            hand_on(item - first_file);
+            use(item - first_file, sink);
+          }
+          finished = item + 1;
         });
   } catch (...) {
     // The workers have ended: what the failing file wrote before its error
-    // goes out as it would have on one thread.
-    if (finished < count && failed[finished]) hand_on(finished);
+    // goes out as it would have on one thread (nothing when the error is
+    // that of the work beside).
+    const size_t failing = finished - first_file;
+    if (finished >= first_file && failing < count && failed[failing]) hand_on(failing);
     throw;
   }
 }
@@ -102,6 +114,23 @@ void ForEachTickedFileInTurn(const RunContext& run, ReportSink& sink, const File
 KnownIdFileWork::KnownIdFileWork(const RunContext& run, const KnownIdFile& file, KnownIdLines& lines)
     : file_(file), lines_(lines), beside_(run.jobs > 1) {}
 
+std::unique_ptr<AtomicFileWriter> KnownIdFileWork::BeginSaveBeside() {
+  if (!beside_) return nullptr;
+  // The save reads only the lines loaded, so the report may add lines
+  // meanwhile.
+  try {
+    return lines_.BeginSave(file_);
+  } catch (const FenrikError&) {
+    return nullptr;  // met again by the plain save of FinishSave
+  }
+}
+
+void KnownIdFileWork::Load() {
+  lines_.Load(file_);
+  loaded_ = true;
+  writer_ = BeginSaveBeside();
+}
+
 void KnownIdFileWork::StartLoad() {
   if (!beside_) return;
   load_result_ = load_done_.get_future();
@@ -113,13 +142,7 @@ void KnownIdFileWork::StartLoad() {
       return nullptr;
     }
     load_done_.set_value();
-    // The save reads only the lines loaded, so the report may add lines
-    // meanwhile.
-    try {
-      return lines_.BeginSave(file_);
-    } catch (const FenrikError&) {
-      return nullptr;  // met again by the plain save of FinishSave
-    }
+    return BeginSaveBeside();
   });
 }
 
@@ -133,10 +156,9 @@ void KnownIdFileWork::FinishLoad() {
 }
 
 void KnownIdFileWork::FinishSave() {
-  std::unique_ptr<AtomicFileWriter> writer;
-  if (loading_.started()) writer = loading_.Take();
-  if (writer)
-    lines_.FinishSave(std::move(writer));
+  if (loading_.started()) writer_ = loading_.Take();
+  if (writer_)
+    lines_.FinishSave(std::move(writer_));
   else
     lines_.Save(file_);
 }

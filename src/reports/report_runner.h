@@ -66,44 +66,57 @@ void ForEachTickedFileInTurn(const RunContext& run, ReportSink& sink, const File
 // A report in two steps per file: read(file, sink) gives the file's result
 // (on a worker thread with more than one job, with its own sink as above),
 // then use(file, result, sink) takes it on the calling thread, in list order,
-// before the next file's output. `before_first`, when given, runs on the
-// calling thread before anything of the first file comes out (and before any
-// file is read with one job): a run's own input, loaded beside the logs,
-// shows its error before theirs. The output is that of one thread doing
-// before_first, then read and use of each file in turn.
+// before the next file's output. `beside`, when given, is the run's own work
+// (loading its own input): with more than one job it is done on a worker
+// beside the reading of the files, the first work a worker takes; with one,
+// on the calling thread before the first file is read. It has ended before
+// the first file is used, and its error ends the run before anything of the
+// files comes out. The output is that of one thread doing beside, then read
+// and use of each file in turn.
 template <typename Read, typename Use>
 void ForEachTickedFile(const RunContext& run, ReportSink& sink, Read&& read, Use&& use,
-                       std::function<void()> before_first = {});
+                       std::function<void()> beside = {});
 
-// The known-ID file of a report, loaded while a log is read, when the run
-// allows more than one job: on a thread of its own, which, once the lines
-// are loaded, goes on to write them to a temporary file beside the file
-// while the report adds new ones. With one job each step happens where it
-// finishes. The report calls the steps in this order: StartLoad, FinishLoad,
-// FinishSave; it may leave after any of them (on an error, or a log without
-// messages), and then the work started is waited for and dropped, leaving
-// the file as it was.
+// The known-ID file of a report: loaded beside the reading of the logs and,
+// when the run allows more than one job, written right after to a temporary
+// file beside the file (synced on a thread of the writer's own), so that
+// only the lines the report adds are left to write at the end. With one job
+// the file is loaded where the report first needs it and written at the end.
+// The report loads the file with Load (as the runner's work beside the
+// files) or StartLoad (on a thread of its own, beside a log it reads itself),
+// then calls FinishLoad and FinishSave; it may leave after any of them (on an
+// error, or a log without messages), and then the work started is waited for
+// and dropped, leaving the file as it was.
 class KnownIdFileWork {
  public:
   // `file` and `lines` must outlive this object.
   KnownIdFileWork(const RunContext& run, const KnownIdFile& file, KnownIdLines& lines);
 
+  // Loads the file into `lines` and, with more than one job, begins the
+  // save. On any one thread, at most once, before FinishLoad.
+  void Load();
+  // With more than one job, does the same on a thread of its own.
   void StartLoad();
-  // Puts the lines of the file into `lines`, or ends the run with the load's
-  // error. Later calls do nothing.
+  // Puts the lines of the file into `lines` unless Load did, or ends the run
+  // with the load's error. Later calls do nothing.
   void FinishLoad();
   // Writes the lines appended and puts the file in place. An error of the
   // save begun beside is met again here, where a save on one thread meets it.
   void FinishSave();
 
  private:
+  // The save begun with the lines loaded; none with one job, or when
+  // beginning it failed.
+  std::unique_ptr<AtomicFileWriter> BeginSaveBeside();
+
   const KnownIdFile& file_;
   KnownIdLines& lines_;
-  bool beside_;  // load and save on a thread of their own
+  bool beside_;  // the save is begun once the lines are loaded
   bool loaded_ = false;
-  std::promise<void> load_done_;  // set by the thread once `lines` holds the file
+  std::unique_ptr<AtomicFileWriter> writer_;  // the save begun by Load
+  std::promise<void> load_done_;  // set by StartLoad's thread once `lines` holds the file
   std::future<void> load_result_;
-  // Loads into `lines`, then begins the save (none when that failed).
+  // Loads into `lines`, then begins the save.
   BackgroundJob<std::unique_ptr<AtomicFileWriter>> loading_;
 };
 
@@ -112,13 +125,13 @@ class KnownIdFileWork {
 struct FileSteps {
   std::function<void(size_t, const TickedFile&, ReportSink&)> read;
   std::function<void(size_t, const TickedFile&, ReportSink&)> use;  // may be empty
-  std::function<void()> before_first;                                // may be empty
+  std::function<void()> beside;                                      // may be empty
 };
 void RunFileSteps(const RunContext& run, ReportSink& sink, const FileSteps& steps);
 
 template <typename Read, typename Use>
 void ForEachTickedFile(const RunContext& run, ReportSink& sink, Read&& read, Use&& use,
-                       std::function<void()> before_first) {
+                       std::function<void()> beside) {
   using Result = std::invoke_result_t<Read&, const TickedFile&, ReportSink&>;
   std::vector<std::optional<Result>> results(TickedFileCount(run));
   RunFileSteps(run, sink,
@@ -130,7 +143,7 @@ void ForEachTickedFile(const RunContext& run, ReportSink& sink, Read&& read, Use
                   results[i].reset();
                   use(file, std::move(result), use_sink);
                 },
-                std::move(before_first)});
+                std::move(beside)});
 }
 
 }  // namespace fenrik

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -115,36 +117,55 @@ TEST(ForEachTickedFile, AnErrorInOneFileEndsTheRunAsOnOneThread) {
   }
 }
 
-// The two steps of a report, with the work of its own input before the
-// first file: whatever the jobs, the events of one thread running
-// before_first, then read and use of each file in turn, and the first error
-// of that order. Files named "fail-read" fail in their read step after
-// writing a line, the first step fails when `first_fails`.
-Outcome RunSteps(const std::vector<std::string>& names, int jobs, bool first_fails) {
+// The two steps of a report, with the work of its own input beside the
+// files: whatever the jobs, the events of one thread running read and use of
+// each file in turn, and the first error of that order, the work beside
+// first. Files named "fail-read" fail in their read step after writing a
+// line; the work beside fails when `beside_fails`. The work beside has ended
+// before a file is used ("use before beside" otherwise), and with more than
+// one job it runs while the first file is read ("beside alone" when it saw
+// no file read begin).
+Outcome RunSteps(const std::vector<std::string>& names, int jobs, bool beside_fails) {
   RunContext run = SampleRun(names);
   run.jobs = jobs;
   SequenceSink sink;
   Outcome outcome;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool reading = false;
+  bool beside_done = false;
+  bool beside_alone = false;
   try {
     ForEachTickedFile(
         run, sink,
-        [](const TickedFile& file, ReportSink& file_sink) {
+        [&](const TickedFile& file, ReportSink& file_sink) {
+          {
+            std::lock_guard lock(mutex);
+            reading = true;
+          }
+          changed.notify_all();
           file_sink.SetStatus("read " + file.text());
           file_sink.AppendLine(file.text());
           if (file.text() == "fail-read") throw FenrikError("cannot read");
           return file.text().size();
         },
-        [](const TickedFile& file, size_t size, ReportSink& use_sink) {
-          use_sink.AppendLine("use " + file.text() + " " + std::to_string(size));
+        [&](const TickedFile& file, size_t size, ReportSink& use_sink) {
+          std::lock_guard lock(mutex);
+          use_sink.AppendLine((beside_done ? "use " : "use before beside ") + file.text() + " " +
+                              std::to_string(size));
         },
         [&] {
-          sink.SetStatus("first");
-          if (first_fails) throw FenrikError("cannot load");
+          std::unique_lock lock(mutex);
+          if (jobs > 1 && !names.empty())
+            beside_alone = !changed.wait_for(lock, std::chrono::seconds(10), [&] { return reading; });
+          if (beside_fails) throw FenrikError("cannot load");
+          beside_done = true;
         });
   } catch (const FenrikError& error) {
     outcome.error = error.message();
   }
   outcome.events = std::move(sink.events);
+  if (beside_alone) outcome.events.push_back("beside alone");
   return outcome;
 }
 
@@ -153,24 +174,23 @@ TEST(ForEachTickedFile, ReadAndUseStepsComeOutAsOnOneThread) {
   struct Case {
     const char* name;
     std::vector<std::string> files;
-    bool first_fails;
+    bool beside_fails;
     Events events;
     const char* error;
   } cases[] = {
       {"three files", {"a", "bb", "c"}, false,
-       {"S first", "S read a", "L a", "L use a 1", "S read bb", "L bb", "L use bb 2", "S read c", "L c", "L use c 1"},
-       ""},
-      {"one file", {"abc"}, false, {"S first", "S read abc", "L abc", "L use abc 3"}, ""},
+       {"S read a", "L a", "L use a 1", "S read bb", "L bb", "L use bb 2", "S read c", "L c", "L use c 1"}, ""},
+      {"one file", {"abc"}, false, {"S read abc", "L abc", "L use abc 3"}, ""},
       {"no file", {}, false, {}, ""},
       {"a read fails", {"a", "fail-read", "c"}, false,
-       {"S first", "S read a", "L a", "L use a 1", "S read fail-read", "L fail-read"}, "cannot read"},
-      {"the first step fails", {"a", "b"}, true, {"S first"}, "cannot load"},
-      {"the first step and the first read fail", {"fail-read", "b"}, true, {"S first"}, "cannot load"},
-      {"the first step fails beside one file", {"fail-read"}, true, {"S first"}, "cannot load"},
+       {"S read a", "L a", "L use a 1", "S read fail-read", "L fail-read"}, "cannot read"},
+      {"the work beside fails", {"a", "b"}, true, {}, "cannot load"},
+      {"the work beside and the first read fail", {"fail-read", "b"}, true, {}, "cannot load"},
+      {"the work beside fails beside one file", {"fail-read"}, true, {}, "cannot load"},
   };
   for (const Case& c : cases) {
     for (int jobs : {1, 2, 4}) {
-      const Outcome outcome = RunSteps(c.files, jobs, c.first_fails);
+      const Outcome outcome = RunSteps(c.files, jobs, c.beside_fails);
       EXPECT_EQ(outcome.events, c.events) << c.name << " with " << jobs << " jobs";
       EXPECT_EQ(outcome.error, c.error) << c.name << " with " << jobs << " jobs";
     }

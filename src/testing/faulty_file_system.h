@@ -3,6 +3,7 @@
 // every other call goes to the operating system's, so the files a test makes
 // are real and it can look at what a failure left behind. A failure binds
 // whoever runs the test, root too.
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 
@@ -19,12 +20,19 @@ class FaultyFileSystem final : public FileSystem {
   FaultyFileSystem(Call call, int error, int after = 0, int failing = -1)
       : call_(call), error_(error), after_(after), failing_(failing) {}
 
+  FaultyFileSystem(const FaultyFileSystem& other)
+      : call_(other.call_),
+        error_(other.error_),
+        after_(other.after_),
+        failing_(other.failing_),
+        failures_(other.failures_.load()) {}
+
   // The common faults of a writer.
   static FaultyFileSystem DiskFull() { return FaultyFileSystem(Call::kWrite, ENOSPC); }
   static FaultyFileSystem PermissionDenied() { return FaultyFileSystem(Call::kMakeTemporary, EACCES); }
   static FaultyFileSystem RenameFailed() { return FaultyFileSystem(Call::kRename, EIO); }
 
-  // How many calls failed.
+  // How many calls failed (also while a writer's thread syncs).
   int failures() const { return failures_; }
 
   int Stat(const char* path, struct stat* st) override {
@@ -72,7 +80,7 @@ class FaultyFileSystem final : public FileSystem {
   int error_;
   int after_;
   int failing_;
-  int failures_ = 0;
+  std::atomic<int> failures_ = 0;
 };
 
 }  // namespace fenrik::testing_support
