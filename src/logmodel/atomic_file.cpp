@@ -52,10 +52,11 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
-// Syncs a large file on a thread of its own, again whenever more has been
-// written, while the writing goes on (or a file whose writer asked for it): the sync before the rename then finds
-// the data and the file system's records of the new blocks on the disk
-// already, instead of waiting for all of them at the end. Only a head start
+// Syncs a large file (or one whose writer asked for it) on a thread of its
+// own, again whenever more has been written, while the writing goes on: the
+// sync before the rename then finds the data and the file system's records
+// of the new blocks on the disk already, instead of waiting for all of them
+// at the end. Only a head start
 // (the writer still syncs before the rename), but a failure here fails the
 // commit: the error is not reported again to a later sync of the same file.
 class AtomicFileWriter::EarlySync {

@@ -222,27 +222,24 @@ void KnownIdLines::Load(const FileName& file) {
   full_.InsertMany(keys, pending);
 }
 
-void KnownIdLines::Save(const FileName& file, FileSystem& fs) const {
-  auto writer = std::make_unique<AtomicFileWriter>(file.path, file.text, FileSync::kEach, fs);
-  WriteLoaded(*writer);
-  FinishSave(std::move(writer));
-}
+void KnownIdLines::Save(const FileName& file, FileSystem& fs) const { FinishSave(WriteLoaded(file, fs)); }
 
 std::unique_ptr<AtomicFileWriter> KnownIdLines::BeginSave(const FileName& file, FileSystem& fs) const {
-  auto writer = std::make_unique<AtomicFileWriter>(file.path, file.text, FileSync::kEach, fs);
-  WriteLoaded(*writer);
+  std::unique_ptr<AtomicFileWriter> writer = WriteLoaded(file, fs);
   writer->StartSync();
   return writer;
 }
 
-void KnownIdLines::WriteLoaded(AtomicFileWriter& writer) const {
+std::unique_ptr<AtomicFileWriter> KnownIdLines::WriteLoaded(const FileName& file, FileSystem& fs) const {
+  auto writer = std::make_unique<AtomicFileWriter>(file.path, file.text, FileSync::kEach, fs);
   if (loaded_crlf_only_) {
-    writer.Write(loaded_.bytes());  // already the lines with CR LF
+    writer->Write(loaded_.bytes());  // already the lines with CR LF
   } else {
-    LineBlockWriter lines(writer);
+    LineBlockWriter lines(*writer);
     ForEachLine(loaded_.bytes(), [&](std::string_view line) { lines.Add(line); });
     lines.Flush();
   }
+  return writer;
 }
 
 void KnownIdLines::FinishSave(std::unique_ptr<AtomicFileWriter> writer) const {

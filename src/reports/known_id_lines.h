@@ -94,8 +94,8 @@ class KnownIdLines {
     size_t size;
   };
   void Insert(std::string_view line);
-  // Writes the lines loaded, each with CR LF.
-  void WriteLoaded(AtomicFileWriter& writer) const;
+  // A writer for `file` that has written the lines loaded, each with CR LF.
+  std::unique_ptr<AtomicFileWriter> WriteLoaded(const FileName& file, FileSystem& fs) const;
   // Keys of the lines of up to seven bytes: the bytes and their count.
   static uint64_t ShortKey(std::string_view text);
 

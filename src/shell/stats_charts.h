@@ -3,13 +3,12 @@
 // charts, one tab each (days on a date axis, months, hours, weekdays and the
 // ranking's top 30). Hovering a bar shows its value; the chart of the tab in
 // front can be saved as PNG or SVG.
+#include <QList>
+#include <QPointF>
 #include <QWidget>
 #include <string>
 
 #include "reports/post_stats.h"
-
-#include <QList>
-#include <QPointF>
 
 class QChartView;
 class QPushButton;
