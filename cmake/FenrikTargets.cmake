@@ -26,7 +26,7 @@ function(fenrik_cp932_literals target)
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
     set(output ${CMAKE_BINARY_DIR}/cp932-sources/${relative})
     add_custom_command(OUTPUT ${output}
-      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/cp932_literals.py ${path} ${output}
+      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/cp932_literals.py ${path} ${output} ${relative}
       DEPENDS ${path} ${PROJECT_SOURCE_DIR}/tools/cp932_literals.py
       COMMENT "CP932 literals of ${relative}" VERBATIM)
     get_source_file_property(options ${path} COMPILE_OPTIONS)
@@ -56,7 +56,7 @@ function(fenrik_cp932_headers)
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR}/src ${header})
     set(output ${CMAKE_BINARY_DIR}/cp932-include/${relative})
     add_custom_command(OUTPUT ${output}
-      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/cp932_literals.py ${header} ${output}
+      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/cp932_literals.py ${header} ${output} src/${relative}
       DEPENDS ${header} ${PROJECT_SOURCE_DIR}/tools/cp932_literals.py
       COMMENT "CP932 literals of src/${relative}" VERBATIM)
     list(APPEND outputs ${output})
@@ -73,6 +73,12 @@ function(fenrik_folder_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
 endfunction()
 
+# What every test finds in its environment: the project's and the build's
+# folders (testing/test_paths.h) and fenrik-cli. They are not compiled in, so
+# that the objects of a fresh clone elsewhere are those of the compiler cache.
+set(FENRIK_TEST_ENVIRONMENT
+    "FENRIK_SOURCE_DIR=${PROJECT_SOURCE_DIR};FENRIK_BINARY_DIR=${PROJECT_BINARY_DIR};FENRIK_CLI=${PROJECT_BINARY_DIR}/bin/fenrik-cli")
+
 # One test program per folder from its *_test.cpp files, registered with CTest.
 function(fenrik_folder_tests target)
   if(NOT FENRIK_TESTS)
@@ -84,11 +90,8 @@ function(fenrik_folder_tests target)
   endif()
   add_executable(${target} ${tests})
   target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${target} PRIVATE
-    FENRIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    FENRIK_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "FENRIK_CLI=${CMAKE_BINARY_DIR}/bin/fenrik-cli")
+    PROPERTIES ENVIRONMENT "${FENRIK_TEST_ENVIRONMENT}")
 endfunction()
 
 # A Qt library from the folder's *.cpp (tests and main.cpp excluded).
@@ -115,12 +118,9 @@ function(fenrik_qt_folder_tests)
     add_executable(${test_name} ${test_source})
     set_target_properties(${test_name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${test_name} PRIVATE ${ARGN} Qt6::Test)
-    target_compile_definitions(${test_name} PRIVATE
-      FENRIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      FENRIK_BINARY_DIR="${PROJECT_BINARY_DIR}")
     add_test(NAME ${test_name} COMMAND ${test_name})
     set_tests_properties(${test_name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FENRIK_CLI=${CMAKE_BINARY_DIR}/bin/fenrik-cli;FENRIK_BIN=${CMAKE_BINARY_DIR}/bin/fenrik"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FENRIK_BIN=${CMAKE_BINARY_DIR}/bin/fenrik;${FENRIK_TEST_ENVIRONMENT}"
       TIMEOUT 120)
   endforeach()
 endfunction()
@@ -139,6 +139,5 @@ function(fenrik_folder_perftests target)
   find_package(benchmark REQUIRED)
   add_executable(${target} EXCLUDE_FROM_ALL ${perftests})
   target_link_libraries(${target} PRIVATE ${ARGN} benchmark::benchmark benchmark::benchmark_main)
-  target_compile_definitions(${target} PRIVATE FENRIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/perftests)
 endfunction()

@@ -9,7 +9,11 @@ raw string with such characters becomes an ordinary literal. Comments,
 u8/u/U/L literals and everything else are copied unchanged, so the compiled
 program holds the same bytes as the g++ build.
 
-    cp932_literals.py SOURCE OUTPUT
+    cp932_literals.py SOURCE OUTPUT [NAME]
+
+NAME, the source's path from the project's top folder, is what the rewritten
+file's #line gives (default SOURCE): the same in every clone, so that the
+rewritten files of a fresh clone are the compiler cache's.
 """
 import os
 import re
@@ -120,9 +124,10 @@ def transcode(src):
 
 def main():
     source, output = sys.argv[1], sys.argv[2]
+    name = sys.argv[3] if len(sys.argv) > 3 else source
     with open(source, encoding="utf-8") as f:
         text = f.read()
-    result = f'#line 1 "{source}"\n' + transcode(text)
+    result = f'#line 1 "{name}"\n' + transcode(text)
     try:
         with open(output, encoding="utf-8") as f:
             if f.read() == result:

@@ -7,6 +7,7 @@
 
 #include "testing/cli_runner.h"
 #include "testing/temporary_folder.h"
+#include "testing/test_paths.h"
 
 namespace fenrik::cli {
 namespace {
@@ -16,7 +17,7 @@ using testing_support::RunCli;
 using testing_support::TemporaryFolder;
 
 std::vector<std::string> WithSamples(std::vector<std::string> args, bool missing_in_the_middle) {
-  const std::string dir = std::string(FENRIK_SOURCE_DIR) + "/samples/";
+  const std::string dir = fenrik::testing_support::SourceDir() + "/samples/";
   args.insert(args.end(), {dir + "fsample1.log", dir + "froom3.log"});
   if (missing_in_the_middle) args.push_back(dir + "no-such.log");
   args.push_back(dir + "foldpc.log");
@@ -49,7 +50,7 @@ TEST(JobsOptionTest, EveryJobCountPrintsTheSameAsOne) {
 // a second thread (alone and among others), and the known-ID file loaded and
 // saved beside the logs. Every job count must print and write what one does.
 TEST(JobsOptionTest, ReadAheadAndKnownIdRunsMatchOneJob) {
-  const std::string dir = std::string(FENRIK_SOURCE_DIR) + "/samples/";
+  const std::string dir = fenrik::testing_support::SourceDir() + "/samples/";
   TemporaryFolder folder;
   std::string big;
   {

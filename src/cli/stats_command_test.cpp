@@ -7,6 +7,7 @@
 #include "testing/cli_runner.h"
 #include "testing/temporary_folder.h"
 #include "testing/test_log.h"
+#include "testing/test_paths.h"
 
 namespace fenrik::cli {
 namespace {
@@ -169,8 +170,8 @@ TEST(StatsCommandTest, RunErrorsExitWithOne) {
 TEST(StatsCommandTest, BundledSamplesInBothOrdersWithAllGraphs) {
   for (const char* order : {"chars", "posts"}) {
     const CliResult result =
-        RunCli({"stats", "--order", order, "--graphs", "dmhw", FENRIK_SOURCE_DIR "/samples/fsample1.log",
-                FENRIK_SOURCE_DIR "/samples/froom3.log", FENRIK_SOURCE_DIR "/samples/foldpc.log"});
+        RunCli({"stats", "--order", order, "--graphs", "dmhw", fenrik::testing_support::SamplePath("fsample1.log"),
+                fenrik::testing_support::SamplePath("froom3.log"), fenrik::testing_support::SamplePath("foldpc.log")});
     EXPECT_EQ(result.exit_status, 0) << order;
     EXPECT_EQ(result.err, "");
     EXPECT_NE(result.out.find(Utf8(u8"【曜日別発言集計】")), std::string::npos);

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include "testing/test_paths.h"
+
 
 namespace fenrik::perftest {
 
@@ -12,7 +14,7 @@ inline const std::string& SampleText() {
   static const std::string text = [] {
     std::string one;
     for (const char* name : {"fsample1.log", "froom3.log", "foldpc.log"}) {
-      std::ifstream in(std::string(FENRIK_SOURCE_DIR) + "/samples/" + name, std::ios::binary);
+      std::ifstream in(fenrik::testing_support::SourceDir() + "/samples/" + name, std::ios::binary);
       one.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     if (one.empty()) std::abort();

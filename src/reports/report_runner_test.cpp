@@ -14,6 +14,7 @@
 #include "testing/test_log.h"
 #include "reports/title_list.h"
 #include "reports/title_tree.h"
+#include "testing/test_paths.h"
 
 namespace fenrik {
 namespace {
@@ -73,7 +74,7 @@ RunContext SampleRun(const std::vector<std::string>& paths) {
 }
 
 std::vector<std::string> Samples() {
-  const std::string dir = std::string(FENRIK_SOURCE_DIR) + "/samples/";
+  const std::string dir = fenrik::testing_support::SourceDir() + "/samples/";
   return {dir + "fsample1.log", dir + "froom3.log", dir + "foldpc.log", dir + "fsample1.log",
           dir + "froom3.log"};
 }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QtTest>
 #include <cstdlib>
+#include "testing/test_paths.h"
 
 class AboutBoxTest : public QObject {
   Q_OBJECT
@@ -33,7 +34,7 @@ class AboutBoxTest : public QObject {
   }
   void IconMatchesTheSvg() {
     QFETCH(int, size);
-    const QString png = QStringLiteral(FENRIK_BINARY_DIR "/dist/icons/%1x%1/fenrik.png").arg(size);
+    const QString png = QString::fromStdString(fenrik::testing_support::BinaryDir() + "/dist/icons/%1x%1/fenrik.png").arg(size);
     QImage expected(png);
     if (expected.isNull()) QSKIP("the build drew no PNG icons (rsvg-convert missing)");
     expected = expected.convertToFormat(QImage::Format_ARGB32);

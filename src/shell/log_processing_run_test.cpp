@@ -23,6 +23,7 @@
 #include "shell/find_control.h"
 #include "shell/main_window.h"
 #include "shell/result_view.h"
+#include "testing/test_paths.h"
 
 using fenrik::FakeUserPrompts;
 using fenrik::TForm1;
@@ -42,7 +43,7 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
 }
 
 QString Sample(const char* name) {
-  return QStringLiteral(FENRIK_SOURCE_DIR "/samples/") + QString::fromLatin1(name);
+  return QString::fromStdString(fenrik::testing_support::SamplePath(name));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "shell/find_control.h"
 #include "shell/main_window.h"
 #include "shell/result_view.h"
+#include "testing/test_paths.h"
 
 using namespace fenrik;
 using fenrik::testing::Control;
@@ -328,7 +329,7 @@ class MainWindowSettingsTest : public QObject {
   void aRunOverAMalformedStoredPeriodEndsWithItsMessage() {
     QFETCH(QByteArray, ini);
     WriteIni(ini);
-    auto form = Start({QStringLiteral(FENRIK_SOURCE_DIR "/samples/fsample1.log")});
+    auto form = Start({QString::fromStdString(fenrik::testing_support::SamplePath("fsample1.log"))});
     QCOMPARE(form->FileCount(), 1);
     form->SetTicked(0, true);
     form->SetKind(0);

@@ -39,6 +39,7 @@
 #include "shell/main_window.h"
 #include "shell/result_view.h"
 #include "shell/stats_charts.h"
+#include "testing/test_paths.h"
 
 using namespace fenrik;
 using fenrik::testing::Control;
@@ -619,7 +620,7 @@ class MainWindowTest : public QObject {
     QFETCH(QStringList, command);
     const QString cli = qEnvironmentVariable("FENRIK_CLI");
     if (cli.isEmpty()) QSKIP("FENRIK_CLI not set");
-    const QDir samples(QStringLiteral(FENRIK_SOURCE_DIR "/samples"));
+    const QDir samples(QString::fromStdString(fenrik::testing_support::SourceDir() + "/samples"));
     QStringList logs;
     for (const QString& name : samples.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name))
       logs << samples.filePath(name);

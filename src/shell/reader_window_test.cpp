@@ -30,6 +30,7 @@
 #include "shell/reader_window.h"
 #include "shell/report_line_target.h"
 #include "shell/result_view.h"
+#include "testing/test_paths.h"
 
 using namespace fenrik;
 
@@ -41,7 +42,7 @@ FileName Log(const QString& path) { return FileName{QFile::encodeName(path).toSt
 
 std::vector<FileName> Samples() {
   std::vector<FileName> files;
-  const QDir dir(QStringLiteral(FENRIK_SOURCE_DIR "/samples"));
+  const QDir dir(QString::fromStdString(fenrik::testing_support::SourceDir() + "/samples"));
   for (const QString& name : dir.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name))
     files.push_back(Log(dir.filePath(name)));
   return files;
@@ -407,7 +408,7 @@ class ReaderWindowTest : public QObject {
     QVERIFY(item);
     QCOMPARE(item->text(), QStringLiteral("ログを読む(&V)"));
     QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
-    const QDir samples(QStringLiteral(FENRIK_SOURCE_DIR "/samples"));
+    const QDir samples(QString::fromStdString(fenrik::testing_support::SourceDir() + "/samples"));
     for (const QString& name : samples.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name))
       form.AddLogFile(QDir::current().relativeFilePath(samples.filePath(name)));
     form.TickAllFiles();

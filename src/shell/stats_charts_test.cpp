@@ -31,6 +31,7 @@
 #include "shell/main_window.h"
 #include "shell/result_view.h"
 #include "shell/stats_charts.h"
+#include "testing/test_paths.h"
 
 using namespace fenrik;
 using fenrik::testing::Control;
@@ -112,7 +113,7 @@ class StatsChartsTest : public QObject {
   // A post statistics run over the samples with every graph; the lines the
   // view shows.
   QStringList RunOverSamples(bool by_posts) {
-    const QDir samples(QStringLiteral(FENRIK_SOURCE_DIR "/samples"));
+    const QDir samples(QString::fromStdString(fenrik::testing_support::SourceDir() + "/samples"));
     TForm1& form = *form_;
     for (const QString& name : samples.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name))
       form.AddLogFile(samples.filePath(name));
@@ -150,7 +151,7 @@ class StatsChartsTest : public QObject {
   void chartsHoldThePrintedNumbers() {
     QFETCH(bool, by_posts);
     // Only the statistics make charts.
-    form_->AddLogFile(QStringLiteral(FENRIK_SOURCE_DIR "/samples/fsample1.log"));
+    form_->AddLogFile(QString::fromStdString(fenrik::testing_support::SamplePath("fsample1.log")));
     form_->TickAllFiles();
     form_->SetKind(1);
     form_->RunSelectedReport();
