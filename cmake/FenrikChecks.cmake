@@ -14,6 +14,16 @@ option(FENRIK_SANITIZE "Build everything with AddressSanitizer and UndefinedBeha
 option(FENRIK_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 option(FENRIK_TSAN "Build everything with ThreadSanitizer (use clang: g++'s breaks in target_clones resolvers)" OFF)
 
+# A checking build runs the tests of the code under its sanitizer; the tests
+# of what does not change with the compiler's checks (the installed files,
+# manual pages and completions, the site's pages in Chromium) run in the
+# plain build only.
+if(FENRIK_SANITIZE OR FENRIK_TSAN OR FENRIK_FUZZ)
+  set(FENRIK_CHECKING_BUILD ON)
+else()
+  set(FENRIK_CHECKING_BUILD OFF)
+endif()
+
 # The checking builds keep line tables only: a finding's stack names every
 # function, file and line, and the objects and links are half the size of
 # full debug information.

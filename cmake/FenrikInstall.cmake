@@ -128,8 +128,8 @@ set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 include(CPack)
 
 # --- tests of the installed files: one installation into a folder of the build
-# (the fixture), then the checks that read it.
-if(FENRIK_TESTS)
+# (the fixture), then the checks that read it (in the plain build only).
+if(FENRIK_TESTS AND NOT FENRIK_CHECKING_BUILD)
   set(test_prefix ${PROJECT_BINARY_DIR}/install-test)
   if(TARGET fenrik)
     set(gui 1)

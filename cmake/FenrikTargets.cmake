@@ -79,6 +79,14 @@ endfunction()
 set(FENRIK_TEST_ENVIRONMENT
     "FENRIK_SOURCE_DIR=${PROJECT_SOURCE_DIR};FENRIK_BINARY_DIR=${PROJECT_BINARY_DIR};FENRIK_CLI=${PROJECT_BINARY_DIR}/bin/fenrik-cli")
 
+# A test's own code is compiled with line tables only (-g1): a failure or a
+# sanitizer's finding still names the file and line, and full debug
+# information would make a test's compile nearly twice as long (the product
+# code it tests keeps what the build type gives it).
+function(fenrik_test_debug_info target)
+  target_compile_options(${target} PRIVATE -g1)
+endfunction()
+
 # One test program per folder from its *_test.cpp files, registered with CTest.
 function(fenrik_folder_tests target)
   if(NOT FENRIK_TESTS)
@@ -89,6 +97,7 @@ function(fenrik_folder_tests target)
     return()
   endif()
   add_executable(${target} ${tests})
+  fenrik_test_debug_info(${target})
   target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
   # (The discovered tests' properties cannot carry a list: the folders come
   # from the build's CMakeCache.txt instead, see testing/test_paths.h.)
@@ -134,6 +143,7 @@ function(fenrik_qt_folder_tests)
   foreach(test_source ${tests})
     get_filename_component(test_name ${test_source} NAME_WE)
     add_executable(${test_name} ${test_source})
+    fenrik_test_debug_info(${test_name})
     set_target_properties(${test_name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${test_name} PRIVATE ${ARGN} fenrik_qt_test)
     add_test(NAME ${test_name} COMMAND ${test_name})
