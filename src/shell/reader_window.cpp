@@ -96,7 +96,7 @@ ReaderWindow::~ReaderWindow() {
 QString ReaderWindow::Caption() { return QStringLiteral("ログを読む"); }
 
 void ReaderWindow::BuildControls() {
-  const QFont fixed = TEditor::ResultFont();
+  const QFont fixed = ResultView::ResultFont();
 
   rooms_ = new ReaderRoomModel(this);
   RoomList = new QListView;

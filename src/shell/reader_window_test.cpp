@@ -22,7 +22,6 @@
 
 #include "archive/archive_search.h"
 #include "components/cp932_qstring.h"
-#include "components/fake_user_prompts.h"
 #include "logmodel/cp932.h"
 #include "shell/main_window.h"
 #include "shell/reader_room_model.h"
@@ -30,6 +29,7 @@
 #include "shell/reader_window.h"
 #include "shell/report_line_target.h"
 #include "shell/result_view.h"
+#include "testing/fake_user_prompts.h"
 #include "testing/test_paths.h"
 
 using namespace fenrik;
@@ -401,7 +401,7 @@ class ReaderWindowTest : public QObject {
 
   void theMainWindowOpensTheReader() {
     FakeUserPrompts prompts;
-    TForm1 form(prompts);
+    MainWindow form(prompts);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QAction* item = form.findChild<QAction*>(QStringLiteral("Reader1"));
@@ -414,10 +414,10 @@ class ReaderWindowTest : public QObject {
     form.TickAllFiles();
     // A title tree over the ticked logs; a double-click on the row of 00114.
     form.RunTitleTree();
-    TEditor* view = form.Editor();
+    ResultView* view = form.Results();
     view->Flush();
     int row = -1;
-    for (int i = 0; i < view->Lines().Count() && row < 0; ++i)
+    for (int i = 0; i < view->LineCount() && row < 0; ++i)
       if (view->LineText(i).trimmed().startsWith(QStringLiteral("00114 "))) row = i;
     QVERIFY(row > 0);
     const QRect line = view->LineRect(row);
@@ -438,7 +438,7 @@ class ReaderWindowTest : public QObject {
     QCOMPARE(reader->CurrentArchive()->files().size(), size_t(form.FileCount() - 1));
     // A row of a statistics report opens nothing.
     form.RunPostStatistics();
-    form.Editor()->Flush();
+    form.Results()->Flush();
     reader->close();
     QVERIFY(!form.OpenReaderAtLine(5));
     QVERIFY(!reader->isVisible());

@@ -25,12 +25,12 @@
 #include <QValueAxis>
 #include <QXmlStreamReader>
 
-#include "components/fake_user_prompts.h"
 #include "shell/chart_outline.h"
-#include "shell/find_control.h"
 #include "shell/main_window.h"
 #include "shell/result_view.h"
 #include "shell/stats_charts.h"
+#include "testing/fake_user_prompts.h"
+#include "testing/find_control.h"
 #include "testing/test_paths.h"
 
 using namespace fenrik;
@@ -108,21 +108,21 @@ class StatsChartsTest : public QObject {
  private:
   QTemporaryDir dir_;
   std::unique_ptr<FakeUserPrompts> prompts_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<MainWindow> form_;
 
   // A post statistics run over the samples with every graph; the lines the
   // view shows.
   QStringList RunOverSamples(bool by_posts) {
     const QDir samples(QString::fromStdString(fenrik::testing_support::SourceDir() + "/samples"));
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     for (const QString& name : samples.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name))
       form.AddLogFile(samples.filePath(name));
     form.TickAllFiles();
     if (by_posts) Control<QAction>(form, "SyukeModeS")->trigger();
     for (const char* graph : {"OptD", "OptM", "OptH", "OptW"}) Control<QAction>(form, graph)->trigger();
-    form.SetKind(0);
+    form.SetKind(ReportKind::kPostStatistics);
     form.RunSelectedReport();
-    return form.Editor()->Text().split(QLatin1Char('\n'));
+    return form.Results()->Text().split(QLatin1Char('\n'));
   }
 
  private slots:
@@ -134,7 +134,7 @@ class StatsChartsTest : public QObject {
 
   void init() {
     prompts_ = std::make_unique<FakeUserPrompts>();
-    form_ = std::make_unique<TForm1>(*prompts_);
+    form_ = std::make_unique<MainWindow>(*prompts_);
   }
 
   void cleanup() {
@@ -153,7 +153,7 @@ class StatsChartsTest : public QObject {
     // Only the statistics make charts.
     form_->AddLogFile(QString::fromStdString(fenrik::testing_support::SamplePath("fsample1.log")));
     form_->TickAllFiles();
-    form_->SetKind(1);
+    form_->SetKind(ReportKind::kTitleList);
     form_->RunSelectedReport();
     QVERIFY(!form_->ChartsWindow());
 
@@ -246,7 +246,7 @@ class StatsChartsTest : public QObject {
     form_->RunSelectedReport();
     QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join(QLatin1Char('\n'))));
     QCOMPARE(form_->ChartsWindow(), charts);
-    const QStringList lines = form_->Editor()->Text().split(QLatin1Char('\n'));
+    const QStringList lines = form_->Results()->Text().split(QLatin1Char('\n'));
 
     for (QChartView* view : {charts->DayChart, charts->MonthChart}) {
       BringToFront(view);
