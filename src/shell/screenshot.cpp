@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLineEdit>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
@@ -31,8 +30,7 @@ void ShootReader(MainWindow& window, const QString& out) {
   QObject::connect(reader, &ReaderWindow::Loaded, reader, [reader] {
     reader->NextMessage();
     reader->NextMessage();
-    reader->SearchField->setText(QStringLiteral("モデム"));
-    reader->StartSearch();
+    reader->SearchFor(QStringLiteral("モデム"));
   });
   QObject::connect(reader, &ReaderWindow::SearchDone, reader,
                    [reader, out] { QTimer::singleShot(500, reader, [reader, out] { SaveAndQuit(*reader, out); }); });
