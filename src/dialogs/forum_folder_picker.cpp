@@ -16,7 +16,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "aircraft/air_craft_folder.h"
+#include "aircraft/aircraft_folder.h"
 #include "aircraft/wine_registry.h"
 #include "components/cp932_qstring.h"
 #include "components/user_prompts.h"
@@ -100,7 +100,7 @@ AirCraftEnvironment AirCraftEnvironment::Wine(const std::string& prefix) {
   AirCraftEnvironment environment;
   environment.find_air_craft_folder = [prefix] {
     WinePlatform wine(prefix);
-    return FindAirCraftFolder(wine.platform());
+    return FindAircraftFolder(wine.platform());
   };
   environment.paths = std::make_shared<WinePathMapper>(prefix);
   return environment;
