@@ -27,7 +27,7 @@
 #include "logmodel/make_mes_list.h"
 #include "logmodel/messages.h"
 #include "logmodel/ordered_jobs.h"
-#include "reports/thread_building.h"
+#include "logmodel/thread_building.h"
 
 namespace fenrik {
 

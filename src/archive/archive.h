@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "logmodel/date_time.h"
+#include "logmodel/file_name.h"
 #include "logmodel/large_allocator.h"
 #include "logmodel/log_file.h"
 #include "logmodel/message_record.h"
-#include "reports/run_context.h"
 
 namespace fenrik {
 

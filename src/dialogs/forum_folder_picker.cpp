@@ -16,7 +16,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "aircraft/air_craft_folder.h"
+#include "aircraft/aircraft_folder.h"
 #include "aircraft/wine_registry.h"
 #include "components/cp932_qstring.h"
 #include "components/named_control.h"
@@ -101,7 +101,7 @@ AircraftEnvironment AircraftEnvironment::Wine(const std::string& prefix) {
   AircraftEnvironment environment;
   environment.find_aircraft_folder = [prefix] {
     WinePlatform wine(prefix);
-    return FindAirCraftFolder(wine.platform());
+    return FindAircraftFolder(wine.platform());
   };
   environment.paths = std::make_shared<WinePathMapper>(prefix);
   return environment;

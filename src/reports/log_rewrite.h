@@ -37,9 +37,11 @@ class InputCheckError : public FenrikError {
   using FenrikError::FenrikError;
 };
 
-// The whole run: the checks, the description lines in `sink`, the rewrite of
-// InputFile into OutputFile (replacing it only when complete), the closing
-// lines. `now` gives the run's date for the forum header line.
+// The log processing run: puts out a cleaned copy of one log (the name is the
+// system's own; it has nothing to do with logging out). The whole run: the
+// checks, the description lines in `sink`, the rewrite of InputFile into
+// OutputFile (replacing it only when complete), the closing lines. `now`
+// gives the run's date for the forum header line.
 void LogOut(const ProcessingSettings& settings, DateTime now, bool delimiter_switch, ReportSink& sink);
 
 // Sets every record's CommentCount to the number of records after it in the

@@ -6,16 +6,10 @@
 #include <vector>
 
 #include "logmodel/date_time.h"
+#include "logmodel/file_name.h"
 #include "reports/aggregation_period.h"
 
 namespace fenrik {
-
-// A file as the core knows it: the path to open, and its text as it stands in
-// report lines and messages (CP932; the path as the user typed or chose it).
-struct FileName {
-  std::string path;
-  std::string text;
-};
 
 // One entry of the log file list.
 struct LogFileEntry : FileName {
