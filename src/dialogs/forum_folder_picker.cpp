@@ -147,7 +147,8 @@ ForumFolderPicker::ForumFolderPicker(QWidget* parent, UserPrompts& prompts, Airc
   not_found_note_->setGeometry(16, 24, 424 - 40, 72);
   not_found_note_->hide();
 
-  log_file_path_ = Named(MakeSunkenText(this, QStringLiteral("選択された会議室の実際のﾛｸﾞﾌｧｲﾙ名"), true), "StaticText2");
+  log_file_path_ =
+      Named(MakeSunkenText(this, QStringLiteral("選択された会議室の実際のﾛｸﾞﾌｧｲﾙ名"), true), "StaticText2");
   log_file_path_->setGeometry(8, 370, 424, 22);
 
   ascending_button_ = Named(new QRadioButton(QStringLiteral("昇順"), this), "RadioButton1");

@@ -179,7 +179,8 @@ void ForumFolderPickerTest::UnknownFolderIsDiscoveredThroughTheWinePrefix() {
              "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\AirCraft 97] 1\n"
              "\"UninstallString\"=\"C:\\\\WINDOWS\\\\unvise.exe /LC:\\\\AC97\\\\INSTALL.LOG\"\n");
   WriteBytes(Install() + QStringLiteral("INSTALL.LOG"), "Title=AirCraft 97\r\n0=C:\\AC97\\AirCraft.exe\r\n");
-  ForumFolderPicker picker(nullptr, prompts_, AircraftEnvironment::Wine((Root() + QStringLiteral("/prefix")).toStdString()));
+  ForumFolderPicker picker(nullptr, prompts_,
+                           AircraftEnvironment::Wine((Root() + QStringLiteral("/prefix")).toStdString()));
   QString folder;
   QVERIFY(picker.LoadFolder(folder));
   const QString expected = QFileInfo(Install()).canonicalFilePath() + QLatin1Char('/');
@@ -293,7 +294,8 @@ void ForumFolderPickerTest::PatioItemsLeadToTheirSubfolder() {
   QCOMPARE(Control<QLabel>(picker, "StaticText2")->text(), Common() + QStringLiteral("Patio/Sub1/MES_03.LOG"));
   QVERIFY(QFileInfo(Control<QLabel>(picker, "StaticText2")->text()).isFile());
 
-  Select(Control<QTreeWidget>(picker, "ListView1"), QStringLiteral("PATIO"), 0);  // the "." item: logs lying in PATIO itself
+  // The "." item: logs lying in PATIO itself.
+  Select(Control<QTreeWidget>(picker, "ListView1"), QStringLiteral("PATIO"), 0);
   QCOMPARE(Column(Control<QTreeWidget>(picker, "ListView2"), 0), QStringList{QStringLiteral("MES_05.LOG")});
   Select(Control<QTreeWidget>(picker, "ListView2"), QStringLiteral("MES_05.LOG"));
   QVERIFY(QFileInfo(Control<QLabel>(picker, "StaticText2")->text()).isFile());
@@ -381,7 +383,8 @@ void ForumFolderPickerTest::UnreadableInstallRecordEndsTheShow() {
              "WINE REGISTRY Version 2\n"
              "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\AirCraft 97] 1\n"
              "\"UninstallString\"=\"C:\\\\WINDOWS\\\\unvise.exe /LC:\\\\AC97\\\\GONE.LOG\"\n");
-  ForumFolderPicker picker(nullptr, prompts_, AircraftEnvironment::Wine((Root() + QStringLiteral("/prefix")).toStdString()));
+  ForumFolderPicker picker(nullptr, prompts_,
+                           AircraftEnvironment::Wine((Root() + QStringLiteral("/prefix")).toStdString()));
   QString folder;
   // A picker left open would hang here; close it after a while in any case.
   QTimer::singleShot(3000, &picker, [&] { picker.reject(); });

@@ -72,7 +72,8 @@ OptionsDialog::OptionsDialog(PeriodWindowOpener& opener, UserPrompts& prompts, Q
 
   period_text_ = Named(new QLabel(this), "StaticText1");
   period_text_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  period_text_->setMinimumWidth(period_text_->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 ～ 0000/00/00 ")));
+  period_text_->setMinimumWidth(
+      period_text_->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 ～ 0000/00/00 ")));
   SetHint(period_text_, QStringLiteral("集計期間"));
 
   auto* ok_button = Named(new QPushButton(QStringLiteral("&OK"), this), "BitBtn1");

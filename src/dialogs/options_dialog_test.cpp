@@ -79,9 +79,12 @@ class OptionsDialogTest : public QObject {
     Fixture f(applied);
     QCOMPARE(CheckedItem(f.window, "RadioGroup1"), 1);
     QCOMPARE(CheckedItem(f.window, "RadioGroup2"), 2);
-    QVERIFY(!Control<QCheckBox>(f.window, "CheckBox1")->isChecked() && Control<QCheckBox>(f.window, "CheckBox2")->isChecked());
-    QVERIFY(!Control<QCheckBox>(f.window, "CheckBox3")->isChecked() && Control<QCheckBox>(f.window, "CheckBox4")->isChecked());
-    QVERIFY(Control<QCheckBox>(f.window, "CheckBox6")->isEnabled() && Control<QCheckBox>(f.window, "CheckBox6")->isChecked());
+    QVERIFY(!Control<QCheckBox>(f.window, "CheckBox1")->isChecked() &&
+            Control<QCheckBox>(f.window, "CheckBox2")->isChecked());
+    QVERIFY(!Control<QCheckBox>(f.window, "CheckBox3")->isChecked() &&
+            Control<QCheckBox>(f.window, "CheckBox4")->isChecked());
+    QVERIFY(Control<QCheckBox>(f.window, "CheckBox6")->isEnabled() &&
+            Control<QCheckBox>(f.window, "CheckBox6")->isChecked());
     QCOMPARE(f.Text(), QStringLiteral("#00001 ～ #65000"));  // the form shown on opening
     QVERIFY(f.opener.opened.isEmpty());                      // opening selects without asking
     QCOMPARE(Fixture(Applied(1)).Text(), QStringLiteral("1987/04/01 ～ 1999/03/31"));
@@ -99,7 +102,8 @@ class OptionsDialogTest : public QObject {
     QVERIFY(Control<QCheckBox>(f.window, "CheckBox6")->isEnabled());
     Control<QCheckBox>(f.window, "CheckBox6")->click();
     Control<QCheckBox>(f.window, "CheckBox5")->click();
-    QVERIFY(!Control<QCheckBox>(f.window, "CheckBox6")->isEnabled() && !Control<QCheckBox>(f.window, "CheckBox6")->isChecked());
+    QVERIFY(!Control<QCheckBox>(f.window, "CheckBox6")->isEnabled() &&
+            !Control<QCheckBox>(f.window, "CheckBox6")->isChecked());
     QVERIFY(!f.window.Applied().restore_when_done);
   }
 

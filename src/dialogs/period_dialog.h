@@ -1,7 +1,8 @@
 #pragma once
-// The period window "集計期間の指定": a date range or a message-number range, with "&Foward" / "&Back" moving the range by its own length. The
-// windows that need it reach it through a PeriodWindowOpener, so tests can
-// answer it; AskPeriod adds the presets and the failure message.
+// The period window "集計期間の指定": a date range or a message-number range,
+// with "&Foward" / "&Back" moving the range by its own length. The windows
+// that need it reach it through a PeriodWindowOpener, so tests can answer
+// it; AskPeriod adds the presets and the failure message.
 #include <QDate>
 #include <QDialog>
 #include <QString>

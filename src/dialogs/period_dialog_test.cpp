@@ -65,10 +65,13 @@ class PeriodDialogTest : public QObject {
     QCOMPARE(Control<QLineEdit>(window, "MaskEdit1")->maxLength(), 5);
 
     window.Preset(Numbers("00001", "00100"));
-    QVERIFY(!Control<QDateEdit>(window, "DateTimePicker1")->isEnabled() && !Control<QDateEdit>(window, "DateTimePicker2")->isEnabled());
-    QVERIFY(Control<QLineEdit>(window, "MaskEdit1")->isEnabled() && Control<QLineEdit>(window, "MaskEdit2")->isEnabled());
+    QVERIFY(!Control<QDateEdit>(window, "DateTimePicker1")->isEnabled() &&
+            !Control<QDateEdit>(window, "DateTimePicker2")->isEnabled());
+    QVERIFY(Control<QLineEdit>(window, "MaskEdit1")->isEnabled() &&
+            Control<QLineEdit>(window, "MaskEdit2")->isEnabled());
     window.Preset(Dates(QDate(1997, 3, 1), QDate(1997, 3, 31)));
-    QVERIFY(Control<QDateEdit>(window, "DateTimePicker1")->isEnabled() && !Control<QLineEdit>(window, "MaskEdit1")->isEnabled());
+    QVERIFY(Control<QDateEdit>(window, "DateTimePicker1")->isEnabled() &&
+            !Control<QLineEdit>(window, "MaskEdit1")->isEnabled());
     QCOMPARE(window.Result().from, std::string("1997/03/01"));
     QCOMPARE(window.Result().to, std::string("1997/03/31"));
   }

@@ -112,8 +112,10 @@ class ProcessingSettingsDialogTest : public QObject {
     QVERIFY(!Control<QDateEdit>(form_, "DateTimePicker1")->isEnabled());
     QVERIFY(!Control<QDateEdit>(form_, "DateTimePicker2")->isEnabled());
     QVERIFY(!Control<QLineEdit>(form_, "MaskEdit1")->isEnabled());
-    for (QCheckBox* box : {Control<QCheckBox>(form_, "CheckBox1"), Control<QCheckBox>(form_, "CheckBox2"), Control<QCheckBox>(form_, "CheckBox3"), Control<QCheckBox>(form_, "CheckBox4"),
-                           Control<QCheckBox>(form_, "CheckBox5"), Control<QCheckBox>(form_, "CheckBox6"), Control<QCheckBox>(form_, "CheckBox7")})
+    for (QCheckBox* box : {Control<QCheckBox>(form_, "CheckBox1"), Control<QCheckBox>(form_, "CheckBox2"),
+                           Control<QCheckBox>(form_, "CheckBox3"), Control<QCheckBox>(form_, "CheckBox4"),
+                           Control<QCheckBox>(form_, "CheckBox5"), Control<QCheckBox>(form_, "CheckBox6"),
+                           Control<QCheckBox>(form_, "CheckBox7")})
       QVERIFY2(!box->isChecked(), qPrintable(box->text()));
     QVERIFY(!form_->WindowShown());
 
@@ -235,7 +237,8 @@ class ProcessingSettingsDialogTest : public QObject {
     QFETCH(QString, expected);
     ShowForm();
     Control<QCheckBox>(form_, "CheckBox1")->setChecked(true);
-    QLineEdit* edits[] = {Control<QLineEdit>(form_, "MaskEdit1"), Control<QLineEdit>(form_, "MaskEdit2"), Control<QLineEdit>(form_, "MaskEdit3")};
+    QLineEdit* edits[] = {Control<QLineEdit>(form_, "MaskEdit1"), Control<QLineEdit>(form_, "MaskEdit2"),
+                          Control<QLineEdit>(form_, "MaskEdit3")};
     TypeAndLeave(edits[edit - 1], keys);
     QCOMPARE(edits[edit - 1]->text(), expected);
   }
@@ -264,7 +267,8 @@ class ProcessingSettingsDialogTest : public QObject {
     form_->SetOutputFile(QStringLiteral("/out/x.log"));
     Control<QCheckBox>(form_, "CheckBox1")->setChecked(true);
     TypeAndLeave(Control<QLineEdit>(form_, "MaskEdit1"), QStringLiteral("500"));
-    for (QCheckBox* box : {Control<QCheckBox>(form_, "CheckBox2"), Control<QCheckBox>(form_, "CheckBox3"), Control<QCheckBox>(form_, "CheckBox4"), Control<QCheckBox>(form_, "CheckBox5"),
+    for (QCheckBox* box : {Control<QCheckBox>(form_, "CheckBox2"), Control<QCheckBox>(form_, "CheckBox3"),
+                           Control<QCheckBox>(form_, "CheckBox4"), Control<QCheckBox>(form_, "CheckBox5"),
                            Control<QCheckBox>(form_, "CheckBox6"), Control<QCheckBox>(form_, "CheckBox7")})
       box->setChecked(true);
     RadioItem(form_, "RadioGroup1", 1)->click();
@@ -282,8 +286,8 @@ class ProcessingSettingsDialogTest : public QObject {
     QCOMPARE(form_->InputFile(), QString());
     QCOMPARE(form_->OutputFile(), QString());
     QVERIFY(Control<QLineEdit>(form_, "MaskEdit1")->isEnabled());
-    QCOMPARE(Control<QLabel>(form_, "StaticText2")->text(), QStringLiteral("98/04/01 ～ ") +
-                                             QDate::currentDate().toString(QStringLiteral("yy/MM/dd")));
+    QCOMPARE(Control<QLabel>(form_, "StaticText2")->text(),
+             QStringLiteral("98/04/01 ～ ") + QDate::currentDate().toString(QStringLiteral("yy/MM/dd")));
     const fenrik::ProcessingSettings second = form_->Settings();
     QVERIFY(second.InputFile.path.empty());
     QVERIFY(second.OutputFile.path.empty());
@@ -312,7 +316,8 @@ class ProcessingSettingsDialogTest : public QObject {
   }
 
   void dropOnOutputTakesTheFirstPath() {
-    QVERIFY(DropFiles(Control<QLabel>(form_, "StaticText1"), {QStringLiteral("/a/first.log"), QStringLiteral("/a/second.log")}));
+    QVERIFY(DropFiles(Control<QLabel>(form_, "StaticText1"),
+                      {QStringLiteral("/a/first.log"), QStringLiteral("/a/second.log")}));
     QCOMPARE(form_->OutputFile(), QStringLiteral("/a/first.log"));
     // An empty drop changes nothing.
     DropFiles(Control<QLabel>(form_, "StaticText1"), {});
@@ -362,7 +367,8 @@ class ProcessingSettingsDialogTest : public QObject {
     QFETCH(int, filter);
     QFETCH(QString, typed);
     QFETCH(QString, expected);
-    QCOMPARE(ProcessingSettingsDialog::OutputFilters().size(), ProcessingSettingsDialog::OutputDefaultSuffixes().size());
+    QCOMPARE(ProcessingSettingsDialog::OutputFilters().size(),
+             ProcessingSettingsDialog::OutputDefaultSuffixes().size());
     QCOMPARE(fenrik::WithDefaultSuffix(typed, ProcessingSettingsDialog::OutputDefaultSuffixes()[filter]), expected);
   }
 

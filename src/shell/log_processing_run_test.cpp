@@ -100,7 +100,8 @@ class LogProcessingRunTest : public QObject {
 
   void emptyListStillOpensTheWindow() {
     form_->SetKind(fenrik::ReportKind::kPostStatistics);
-    QVERIFY(RunProcessingCommand([](ProcessingSettingsDialog& window) { QCOMPARE(Control<QComboBox>(window, "ComboBox1")->count(), 0); }));
+    QVERIFY(RunProcessingCommand(
+        [](ProcessingSettingsDialog& window) { QCOMPARE(Control<QComboBox>(window, "ComboBox1")->count(), 0); }));
     QCOMPARE(form_->Kind(), fenrik::ReportKind::kLogProcessing);  // the menu item selects the kind, which stays
     QCOMPARE(prompts_->beeps, 0);
     QVERIFY(prompts_->messages.isEmpty());
@@ -204,7 +205,8 @@ class LogProcessingRunTest : public QObject {
       } else {
         Control<QCheckBox>(window, "CheckBox1")->setChecked(true);
         Control<QLineEdit>(window, "MaskEdit1")->setText(QStringLiteral("500"));  // normalised when the window closes
-        for (QCheckBox* box : {Control<QCheckBox>(window, "CheckBox2"), Control<QCheckBox>(window, "CheckBox3"), Control<QCheckBox>(window, "CheckBox4"), Control<QCheckBox>(window, "CheckBox7"),
+        for (QCheckBox* box : {Control<QCheckBox>(window, "CheckBox2"), Control<QCheckBox>(window, "CheckBox3"),
+                               Control<QCheckBox>(window, "CheckBox4"), Control<QCheckBox>(window, "CheckBox7"),
                                Control<QCheckBox>(window, "CheckBox5"), Control<QCheckBox>(window, "CheckBox6")})
           box->setChecked(true);
         RadioItem(window, "RadioGroup1", 1)->click();

@@ -44,7 +44,8 @@ int main(int argc, char* argv[]) {
       [&shown] { return shown != nullptr ? shown->ApplicationTitle() : fenrik::MainWindow::DefaultAppTitle(); });
   fenrik::MainWindow window(prompts, arguments);
   shown = &window;
-  QObject::connect(&guard, &fenrik::TSingleInstance::FilesReceived, &window, &fenrik::MainWindow::AcceptHandedOverFiles);
+  QObject::connect(&guard, &fenrik::TSingleInstance::FilesReceived, &window,
+                   &fenrik::MainWindow::AcceptHandedOverFiles);
   fenrik::CloseOnSignal close_on_signal(&window);
   window.show();
   fenrik::ScheduleScreenshotIfAsked(window);

@@ -367,7 +367,7 @@ class MainWindowSettingsTest : public QObject {
       auto* window = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
       QVERIFY(window);
       Control<QCheckBox>(window, "CheckBox5")->click();  // unticks and disables CheckBox6
-      Control<QPushButton>(window, "BitBtn2")->click();    // Cancel changes nothing
+      Control<QPushButton>(window, "BitBtn2")->click();  // Cancel changes nothing
     });
     Control<QPushButton>(form, "BitBtn6")->click();
     QVERIFY(form->MinimizeWhileRunning() && form->RestoreWhenDone());

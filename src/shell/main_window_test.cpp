@@ -50,9 +50,7 @@ namespace {
 
 std::string Cp932(const QString& text) { return *ToCp932(text); }
 
-QString ViewText(MainWindow& form) {
-  return form.Results()->Text();
-}
+QString ViewText(MainWindow& form) { return form.Results()->Text(); }
 
 void Drop(QWidget* target, const QStringList& paths) {
   QList<QUrl> urls;
@@ -164,9 +162,9 @@ class MainWindowTest : public QObject {
   void runMenuItemsSelectTheirKind() {
     MainWindow& form = *form_;
     const QList<QPair<QAction*, ReportKind>> items = {{Control<QAction>(form, "N10"), ReportKind::kTitleList},
-                                                     {Control<QAction>(form, "T2"), ReportKind::kTitleTree},
-                                                     {Control<QAction>(form, "D1"), ReportKind::kDigest},
-                                                     {Control<QAction>(form, "G1"), ReportKind::kPostStatistics}};
+                                                      {Control<QAction>(form, "T2"), ReportKind::kTitleTree},
+                                                      {Control<QAction>(form, "D1"), ReportKind::kDigest},
+                                                      {Control<QAction>(form, "G1"), ReportKind::kPostStatistics}};
     for (const auto& [item, kind] : items) {
       item->trigger();
       QCOMPARE(form.Kind(), kind);

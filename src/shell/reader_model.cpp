@@ -102,7 +102,10 @@ bool ReaderModel::Search(const SearchQuery& query) {
     auto last = std::chrono::steady_clock::now();
     auto post = [&](bool done) {
       QMetaObject::invokeMethod(
-          this, [this, generation, rows = std::move(batch), done]() mutable { AddResults(generation, std::move(rows), done); },
+          this,
+          [this, generation, rows = std::move(batch), done]() mutable {
+            AddResults(generation, std::move(rows), done);
+          },
           Qt::QueuedConnection);
       batch.clear();
       last = std::chrono::steady_clock::now();

@@ -52,9 +52,9 @@ class ResultTextEdit : public QPlainTextEdit {
 
  private:
   const ReportLines& lines_;
-  size_t shown_ = 0;         // store lines already in the document
-  bool has_lines_ = false;   // the document holds store lines
-  bool appending_ = false;   // the document changes by AppendPending, not by the user
+  size_t shown_ = 0;        // store lines already in the document
+  bool has_lines_ = false;  // the document holds store lines
+  bool appending_ = false;  // the document changes by AppendPending, not by the user
   bool edited_ = false;
 };
 
