@@ -36,12 +36,16 @@ std::vector<ReaderSearchRow> Rows(const QSignalSpy& spy) {
   return rows;
 }
 
-// The messages the core's search finds, in its order.
-std::vector<uint32_t> Expected(const Archive& archive, const std::string& pattern) {
+SearchQuery Query(const std::string& pattern) {
   SearchQuery query;
   query.pattern = pattern;
+  return query;
+}
+
+// The messages the core's search finds, in its order.
+std::vector<uint32_t> Expected(const Archive& archive, const std::string& pattern) {
   std::vector<uint32_t> messages;
-  SearchArchive(archive, query, 1, [&](const SearchResult& result) { messages.push_back(result.message); });
+  SearchArchive(archive, Query(pattern), 1, [&](const SearchResult& result) { messages.push_back(result.message); });
   return messages;
 }
 
@@ -61,7 +65,7 @@ class ReaderModelTest : public QObject {
     QSignalSpy loaded(&model, &ReaderModel::Loaded);
     const std::vector<FileName> samples = Samples();
     QVERIFY(samples.size() > 1);
-    QVERIFY(!model.Search(SearchQuery{"x"}));  // nothing to search yet
+    QVERIFY(!model.Search(Query("x")));  // nothing to search yet
 
     QVERIFY(model.SetLogs(samples, false));
     QVERIFY(model.Loading());
@@ -99,7 +103,7 @@ class ReaderModelTest : public QObject {
 
     QSignalSpy found(&model, &ReaderModel::ResultsFound);
     QSignalSpy finished(&model, &ReaderModel::SearchFinished);
-    QVERIFY(model.Search(SearchQuery{pattern}));
+    QVERIFY(model.Search(Query(pattern)));
     QVERIFY(model.Searching());
     QVERIFY(finished.wait(20000));
     QVERIFY(!model.Searching());
@@ -128,9 +132,9 @@ class ReaderModelTest : public QObject {
     QSignalSpy finished(&model, &ReaderModel::SearchFinished);
     // The first search has ended and sent its results (no event loop ran to
     // deliver them) when the second starts.
-    model.Search(SearchQuery{everywhere});
+    model.Search(Query(everywhere));
     QThread::msleep(500);
-    model.Search(SearchQuery{pattern});
+    model.Search(Query(pattern));
     QVERIFY(finished.wait(20000));
     QTest::qWait(50);
     QCOMPARE(finished.count(), 1);
@@ -142,7 +146,7 @@ class ReaderModelTest : public QObject {
     // Stopped: what it sent is dropped too.
     found.clear();
     finished.clear();
-    model.Search(SearchQuery{everywhere});
+    model.Search(Query(everywhere));
     QThread::msleep(500);
     model.StopSearch();
     QVERIFY(!model.Searching());
@@ -157,7 +161,7 @@ class ReaderModelTest : public QObject {
     QSignalSpy loaded(model.get(), &ReaderModel::Loaded);
     model->SetLogs(Samples(), false);
     QVERIFY(loaded.wait(20000));
-    model->Search(SearchQuery{" "});
+    model->Search(Query(" "));
     model->SetLogs({Samples()[0]}, false);
     model.reset();
     QTest::qWait(100);
