@@ -7,14 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "logmodel/file_system.h"
+
 namespace fenrik {
 
-// Calls `on_piece` for consecutive pieces of the file at `path` (none for an
-// empty file). A piece stays valid only during its call. Returns false when
-// the file cannot be opened (missing, a folder, no permission) or a read
-// fails; the pieces passed before a failed read stay passed. Exceptions of
-// `on_piece` pass through.
-bool ForEachLogPiece(const std::string& path, const std::function<void(std::string_view)>& on_piece);
+// Calls `on_piece` for consecutive pieces of the file at `path`, read through
+// `fs` (none for an empty file). A piece stays valid only during its call.
+// Returns false when the file cannot be opened (missing, a folder, no
+// permission) or a read fails; the pieces passed before a failed read stay
+// passed. Exceptions of `on_piece` pass through.
+bool ForEachLogPiece(const std::string& path, const std::function<void(std::string_view)>& on_piece,
+                     FileSystem& fs = PosixFileSystem());
 
 // The same for a text already in memory: pieces of about `piece_size` bytes.
 void ForEachTextPiece(std::string_view text, const std::function<void(std::string_view)>& on_piece,
