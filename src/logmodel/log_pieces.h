@@ -3,6 +3,12 @@
 // any size is read at the speed of the bytes without holding all of it: each
 // piece ends right after a line end (or at the end of the log), so the lines
 // of the pieces, one after the other, are the lines of the whole log.
+//
+// A piece is a stretch of whole lines sized for one buffer or the
+// processor's cache, cut at any line end, read one after the other. The
+// archive's chunks (archive/log_chunks.h) are another idea: stretches cut
+// where a message starts, so that workers read them apart; a chunk is read
+// piece by piece.
 #include <functional>
 #include <string>
 #include <string_view>
