@@ -3,6 +3,10 @@
 // forum room, recaptures merged, threads built, each message pointing at the
 // bytes it was captured in. The logs' bytes are held once; a message is a
 // range in them, so the original lines can always be shown.
+//
+// OpenArchive (open_archive.cpp) reads the logs; archive_builder.h builds the
+// archive over them, a log cut into chunks (log_chunks.h) that the workers
+// read apart (chunk_reading.h).
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -11,22 +15,23 @@
 #include <vector>
 
 #include "logmodel/date_time.h"
+#include "logmodel/file_name.h"
+#include "logmodel/file_system.h"
 #include "logmodel/large_allocator.h"
 #include "logmodel/log_file.h"
 #include "logmodel/message_record.h"
-#include "reports/run_context.h"
 
 namespace fenrik {
 
 inline constexpr uint32_t kNoMessage = UINT32_MAX;
 inline constexpr int32_t kUnknownRoomNumber = -1;
 
-// An open file descriptor, closed with its owner.
+// A file descriptor opened through `fs`, closed through it with its owner.
 class OpenFd {
  public:
   OpenFd() = default;
-  explicit OpenFd(int fd) : fd_(fd) {}
-  OpenFd(OpenFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  OpenFd(FileSystem& fs, int fd) : fs_(&fs), fd_(fd) {}
+  OpenFd(OpenFd&& other) noexcept : fs_(other.fs_), fd_(other.fd_) { other.fd_ = -1; }
   OpenFd& operator=(OpenFd&& other) noexcept;
   OpenFd(const OpenFd&) = delete;
   OpenFd& operator=(const OpenFd&) = delete;
@@ -34,6 +39,7 @@ class OpenFd {
   int get() const { return fd_; }
 
  private:
+  FileSystem* fs_ = nullptr;
   int fd_ = -1;
 };
 
@@ -42,7 +48,7 @@ struct ArchiveFile {
   FileName name;
   // The log's bytes; empty for a log left on disk (`on_disk`).
   std::string_view bytes() const {
-    if (!in_block.empty()) return in_block;
+    if (!in_buffer.empty()) return in_buffer;
     return read.size() > 0 ? read.bytes() : std::string_view(given);
   }
   // The system's message when the file could not be read ("ﾌｧｲﾙ %s は開けません"),
@@ -50,9 +56,9 @@ struct ArchiveFile {
   // that point are kept); empty otherwise.
   std::string error;
   bool opened = true;  // false when the file could not be read at all
-  std::string_view in_block;  // the log as read into the archive's block of all logs,
-  LogFile read;               // or read on its own (a file that grew while it was read, a pipe),
-  std::string given;          // or as given in memory
+  std::string_view in_buffer;  // the log as read into the archive's one buffer of all logs,
+  LogFile read;                // or read on its own (a file that grew while it was read, a pipe),
+  std::string given;           // or as given in memory
   // A regular file of an archive opened without holding the logs' bytes:
   // the log stays open to read its captures again (CaptureBytes), and
   // bytes() is empty.
@@ -125,13 +131,16 @@ struct ArchiveOptions {
   // (and every other capture of such a message), all that a search for them
   // with case kept can find; the rooms are those of the whole archive.
   std::string only_holding{};
-  // Hold the logs' bytes. Without, each regular file is read in parts into
+  // Hold the logs' bytes. Without, each regular file is read in chunks into
   // reused buffers and left open on disk (ArchiveFile::on_disk; as many as
   // half the descriptors the process may open, the further ones held); the
   // captures' bytes are then read again through CaptureBytes, and Text,
   // Body and the other views of the bytes below must not be used. Not with
   // `only_holding`.
   bool hold_bytes = true;
+  // What the logs are read through (a test passes one that fails a read);
+  // it must outlive the archive.
+  FileSystem* file_system = &PosixFileSystem();
 };
 
 class Archive {
@@ -166,20 +175,24 @@ class Archive {
   uint32_t Find(uint32_t room, int32_t number) const;
   // Bytes the model takes besides the logs' bytes (an estimate).
   size_t IndexBytes() const;
+  // What the logs are read through (ArchiveOptions::file_system): the logs
+  // left on disk are read again through it.
+  FileSystem& file_system() const { return *fs_; }
 
  private:
   friend class ArchiveBuilder;
   friend Archive OpenArchive(const std::vector<FileName>& files, const ArchiveOptions& options);
   friend Archive OpenArchiveFromTexts(const std::vector<std::pair<std::string, std::string>>& names_and_texts,
                                       const ArchiveOptions& options);
+  FileSystem* fs_ = &PosixFileSystem();
   std::vector<ArchiveFile> files_;
   std::vector<ArchiveRoom> rooms_;
   // The bytes of the logs read together, in huge pages (a first touch of
   // memory costs much more in 4 kB pages, and so does a scan of it).
-  struct BlockFree {
+  struct LargeFree {
     void operator()(char* p) const { FreeLarge(p, 0); }
   };
-  std::unique_ptr<char, BlockFree> block_;
+  std::unique_ptr<char, LargeFree> logs_buffer_;
   ArchiveMessageList messages_;
   std::vector<Capture> variants_;
 };

@@ -166,7 +166,7 @@ TEST(ArchiveTest, AnImpossibleDateLeavesOutOneMessageAndNamesTheLog) {
   EXPECT_EQ(archive.messages()[0].record.Number, 2);
 }
 
-// A large log is read in parts on several threads; the result must be that
+// A large log is read in chunks on several threads; the result must be that
 // of reading it whole.
 TEST(ArchiveTest, ReadingInPartsGivesTheSameArchive) {
   std::string log = ForumHeader("FBIG", 1, "大部屋", "98/04/01");
@@ -181,7 +181,7 @@ TEST(ArchiveTest, ReadingInPartsGivesTheSameArchive) {
   }
   ASSERT_GT(log.size(), size_t{3} << 20);
   Archive whole = OpenArchiveFromTexts({{"a.log", log}}, {false, 1});
-  Archive parts = OpenArchiveFromTexts({{"a.log", log}}, {false, 4});
+  Archive chunked = OpenArchiveFromTexts({{"a.log", log}}, {false, 4});
   ArchiveOptions uncounted;  // the lines found without counting characters
   uncounted.jobs = 2;
   uncounted.char_counts = false;
@@ -195,11 +195,11 @@ TEST(ArchiveTest, ReadingInPartsGivesTheSameArchive) {
   }
   // A header without its date line drops the header after it too.
   ASSERT_EQ(whole.messages().size(), 30000u - 30000u / 7 - 30000u / 11 + 2 * (30000u / 77));
-  ASSERT_EQ(parts.messages().size(), whole.messages().size());
-  ASSERT_EQ(parts.rooms().size(), whole.rooms().size());
+  ASSERT_EQ(chunked.messages().size(), whole.messages().size());
+  ASSERT_EQ(chunked.rooms().size(), whole.rooms().size());
   for (size_t k = 0; k < whole.messages().size(); ++k) {
     const ArchiveMessage& a = whole.messages()[k];
-    const ArchiveMessage& b = parts.messages()[k];
+    const ArchiveMessage& b = chunked.messages()[k];
     ASSERT_EQ(a.record.Number, b.record.Number);
     ASSERT_EQ(a.room, b.room);
     ASSERT_EQ(a.record.CharCount, b.record.CharCount);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "archive/log_parts.h"
+#include "logmodel/file_system.h"
 
 namespace fenrik {
 
@@ -44,8 +44,8 @@ bool CaptureBytes::Load(std::span<const Capture* const> captures) {
     buffer_.reset(new char[capacity_]);
   }
   for (const Range& range : ranges_) {
-    if (!ReadLogBytes(archive_.files()[range.file].on_disk.get(), range.begin, range.end - range.begin,
-                      buffer_.get() + range.at)) {
+    if (!ReadBytesAt(archive_.file_system(), archive_.files()[range.file].on_disk.get(), range.begin,
+                     range.end - range.begin, buffer_.get() + range.at)) {
       failed_file_ = range.file;
       return false;
     }

@@ -19,9 +19,9 @@ using testing_support::Message;
 
 class CaptureBytesTest : public testing_support::TemporaryFolderTest {
  protected:
-  // Two logs of several read parts each: rooms that change within a part,
+  // Two logs of several chunks each: rooms that change within a chunk,
   // headers the parser drops, line ends of every kind, one message longer
-  // than a part; the second log captures every 40th message of the first
+  // than a chunk; the second log captures every 40th message of the first
   // again, a day later, every other one with another body.
   void SetUp() override {
     std::string big = ForumHeader("FBIG", 1, "大部屋", "98/04/01");
@@ -95,7 +95,7 @@ TEST_F(CaptureBytesTest, LogsLeftOnDiskOpenAsLogsHeld) {
   }
 }
 
-// The messages of the parts read from disk gather in one list sized from the
+// The messages of the chunks read from disk gather in one list sized from the
 // logs' bytes: logs of long messages fill part of it, logs of short ones
 // more than it holds and go on in another. Either way, with the rooms in
 // the logs in another order than the archive's and recaptures across the

@@ -22,7 +22,7 @@ uint64_t HashOf(const CaptureKey& key) {
 
 }  // namespace
 
-CaptureSelection::CaptureSelection(std::string bytes, size_t parts) : bytes_(std::move(bytes)), keys_(parts) {}
+CaptureSelection::CaptureSelection(std::string bytes, size_t chunks) : bytes_(std::move(bytes)), keys_(chunks) {}
 
 ArchiveMessageList CaptureSelection::TakeList() {
   ArchiveMessageList list = lists_.Take();
@@ -32,12 +32,12 @@ ArchiveMessageList CaptureSelection::TakeList() {
 
 void CaptureSelection::GiveList(ArchiveMessageList list) { lists_.Give(std::move(list)); }
 
-ArchiveMessageList CaptureSelection::Select(size_t part, std::string_view text, const ArchiveMessageList& all) {
-  std::vector<CaptureKey>& keys = keys_[part];
+ArchiveMessageList CaptureSelection::Select(size_t chunk, std::string_view text, const ArchiveMessageList& all) {
+  std::vector<CaptureKey>& keys = keys_[chunk];
   keys.resize(all.size());
   ArchiveMessageList kept;
   // The first place of the bytes at or after the last message's start: one
-  // pass over the part whatever the number of messages.
+  // pass over the chunk whatever the number of messages.
   size_t hit = 0;
   bool hit_known = false;
   const size_t limit = all.empty() ? 0 : all.back().source.end;
@@ -80,22 +80,22 @@ std::vector<std::vector<uint32_t>> CaptureSelection::Related() const {
       while (table[s] != 0 && table[s] != h) s = (s + 1) & (slots - 1);
       table[s] = h;
     }
-  for (size_t part = 0; part < keys_.size(); ++part) {
-    const auto& keys = keys_[part];
+  for (size_t chunk = 0; chunk < keys_.size(); ++chunk) {
+    const auto& keys = keys_[chunk];
     for (uint32_t k = 0; k < keys.size(); ++k) {
       if (keys[k].kept) continue;
       const uint64_t h = HashOf(keys[k]);
       size_t s = h & (slots - 1);
       while (table[s] != 0 && table[s] != h) s = (s + 1) & (slots - 1);
-      if (table[s] == h) related[part].push_back(k);
+      if (table[s] == h) related[chunk].push_back(k);
     }
   }
   return related;
 }
 
-ArchiveMessageList CaptureSelection::WithRelated(size_t part, ArchiveMessageList kept, const ArchiveMessageList& all,
+ArchiveMessageList CaptureSelection::WithRelated(size_t chunk, ArchiveMessageList kept, const ArchiveMessageList& all,
                                                  const std::vector<uint32_t>& related) const {
-  const std::vector<CaptureKey>& keys = keys_[part];
+  const std::vector<CaptureKey>& keys = keys_[chunk];
   ArchiveMessageList merged;
   merged.reserve(kept.size() + related.size());
   size_t next_kept = 0, next_related = 0;

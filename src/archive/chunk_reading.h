@@ -1,6 +1,7 @@
 #pragma once
-// How the archive reads a log in parts: where a log can be cut, and the
-// messages of one part with their rooms, capture ranges and errors.
+// How the archive reads one chunk of a log (see log_chunks.h): its messages
+// with their rooms, capture ranges and errors, by the message list's parser
+// and the reader's rules for forum header lines.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "archive/log_chunks.h"
 #include "logmodel/date_time.h"
 #include "logmodel/line_scan.h"
 
@@ -16,11 +18,7 @@ namespace fenrik {
 
 inline constexpr uint32_t kInheritedRoom = UINT32_MAX;  // the room the chunk before ends in
 
-struct Chunk {
-  uint32_t file;
-  size_t begin, end;
-};
-
+// A room named by a forum header line of the chunk.
 struct ChunkRoom {
   std::string forum, number_text, name;
   std::optional<DateTime> captured_at;
@@ -32,15 +30,15 @@ struct ChunkResult {
   std::string error;
 };
 
-// A place at or after `from` where a log can be cut so that reading the two
-// parts apart gives the messages of reading it whole; SIZE_MAX when none is
-// found within `reach` bytes.
-size_t SafeCut(std::string_view text, size_t from, size_t reach);
-
 // Reads the messages of chunk.begin..chunk.end of `text` (file chunk.file)
-// into `out`; offsets are those of `text`. A `scanner` kept from part to
-// part saves growing its lines anew.
+// into `out`; offsets are those of `text`. A `scanner` kept from chunk to
+// chunk saves growing its lines anew.
 void ReadChunk(std::string_view text, const Chunk& chunk, bool delimiter_switch, bool count_chars, ChunkResult& out,
                LineScanner* scanner = nullptr);
+
+// A body as the captures of one message are compared for variants: the same
+// text, whatever capture noise (blank lines, EOF marks, trailing blanks)
+// follows it.
+std::string_view WithoutTrailingNoise(std::string_view body);
 
 }  // namespace fenrik

@@ -1,6 +1,6 @@
 #pragma once
 // Objects that own memory (message lists, read buffers) kept between the
-// parts of a read, so that a part read on any thread reuses pages touched
+// chunks of a read, so that a chunk read on any thread reuses pages touched
 // before instead of allocating and touching new ones.
 #include <mutex>
 #include <utility>

@@ -21,7 +21,7 @@ TEST(ReusePoolTest, GivesBackTheMemoryItWasGiven) {
   EXPECT_EQ(pool.Take(), "");                // taken once only
 }
 
-// The parts of a read take and give on several threads at once; every
+// The chunks of a read take and give on several threads at once; every
 // object comes back whole and none is handed to two threads.
 TEST(ReusePoolTest, ServesSeveralThreadsAtOnce) {
   ReusePool<std::vector<int>> pool;

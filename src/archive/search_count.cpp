@@ -1,8 +1,6 @@
 #include "archive/search_count.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +11,7 @@
 #include <unordered_map>
 
 #include "archive/chunk_reading.h"
-#include "archive/log_parts.h"
+#include "archive/log_chunks.h"
 #include "archive/pattern_matcher.h"
 #include "archive/reuse_pool.h"
 #include "logmodel/ordered_jobs.h"
@@ -21,9 +19,9 @@
 namespace fenrik {
 namespace {
 
-// Parts of about 512 kB: they stay in the cache while they are read, and the
+// Chunks of about 512 kB: they stay in the cache while they are read, and the
 // buffers of two threads take little memory.
-constexpr size_t kPartSize = size_t{512} << 10;
+constexpr size_t kChunkSize = size_t{512} << 10;
 
 uint64_t Mix(uint64_t h, uint64_t v) {
   h = (h ^ v) * 0x9E3779B97F4A7C15ull;
@@ -34,17 +32,12 @@ uint64_t Mix(uint64_t h, uint64_t v) {
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
-// Reads bytes [at, at + size) of `fd` into `out`; false when they are not all there.
-bool ReadAt(int fd, size_t at, size_t size, std::string& out) { return ReadLogBytes(fd, at, size, out); }
-
 struct OpenLog {
   int fd = -1;
   size_t size = 0;
 };
 
-using Part = LogPart;
-
-// One message of a part: its room as the part names it, the hash of its
+// One message of a chunk: its room as the chunk names it, the hash of its
 // number, date and ID, whether its capture holds the bytes; and for one that
 // does, what decides the search when its captures merge.
 struct Entry {
@@ -60,13 +53,13 @@ struct Entry {
   size_t body_begin, body_end;  // in the log, trailing noise left out
 };
 
-struct PartRoom {
+struct ChunkRoomKey {
   std::string key;  // forum and room number
   std::optional<DateTime> captured_at;
 };
 
-struct PartResult {
-  std::vector<PartRoom> rooms;  // of each forum header line
+struct ChunkEntries {
+  std::vector<ChunkRoomKey> rooms;  // of each forum header line
   std::vector<Entry> entries;
   bool trouble = false;
 };
@@ -84,29 +77,30 @@ struct Held {
 class Counter {
  public:
   Counter(const ArchiveOptions& options, const SearchQuery& query)
-      : options_(options), query_(query), matcher_(query.pattern, false) {}
+      : options_(options), fs_(*options.file_system), query_(query), matcher_(query.pattern, false) {}
 
   std::optional<size_t> Count(const std::vector<FileName>& files) {
     std::vector<OpenLog> logs(files.size());
     struct Closer {
+      FileSystem& fs;
       std::vector<OpenLog>& logs;
       ~Closer() {
         for (const OpenLog& log : logs)
-          if (log.fd >= 0) ::close(log.fd);
+          if (log.fd >= 0) fs.Close(log.fd);
       }
-    } closer{logs};
+    } closer{fs_, logs};
     for (size_t f = 0; f < files.size(); ++f) {
-      logs[f].fd = ::open(files[f].path.c_str(), O_RDONLY | O_CLOEXEC);
       struct stat st;
-      if (logs[f].fd < 0 || ::fstat(logs[f].fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+      logs[f].fd = fs_.OpenForReading(files[f].path.c_str(), &st);
+      if (logs[f].fd < 0 || !S_ISREG(st.st_mode)) return std::nullopt;
       logs[f].size = static_cast<size_t>(st.st_size);
     }
-    std::vector<Part> parts;
+    std::vector<Chunk> chunks;
     std::string window;
     for (uint32_t f = 0; f < logs.size(); ++f)
-      if (!PlanParts(f, logs[f], window, parts)) return std::nullopt;
+      if (!PlanLogChunks(fs_, f, logs[f].fd, logs[f].size, kChunkSize, window, chunks)) return std::nullopt;
 
-    std::vector<PartResult> results(parts.size());
+    std::vector<ChunkEntries> results(chunks.size());
     std::vector<uint32_t> file_room(files.size(), kInheritedRoom);
     std::vector<std::optional<DateTime>> file_captured(files.size());
     std::unordered_map<std::string, uint32_t> room_of;
@@ -117,12 +111,12 @@ class Counter {
     uint64_t order = 0;
     bool trouble = false;
     RunOrderedJobs(
-        parts.size(), std::max(options_.jobs, 1),
-        [&](size_t i) { ReadPart(logs[parts[i].file], parts[i], results[i]); },
+        chunks.size(), std::max(options_.jobs, 1),
+        [&](size_t i) { ReadChunkEntries(logs[chunks[i].file], chunks[i], results[i]); },
         [&](size_t i) {
-          PartResult& result = results[i];
+          ChunkEntries& result = results[i];
           trouble = trouble || result.trouble;
-          const uint32_t file = parts[i].file;
+          const uint32_t file = chunks[i].file;
           // The archive's rooms: by forum and number, or the unknown room of a log.
           std::vector<uint32_t> room_ids(result.rooms.size());
           for (size_t r = 0; r < result.rooms.size(); ++r) {
@@ -158,7 +152,7 @@ class Counter {
             file_room[file] = room_ids.back();
             file_captured[file] = result.rooms.back().captured_at;
           }
-          result = PartResult();
+          result = ChunkEntries();
         });
     if (trouble) return std::nullopt;
     return Merged(logs, held, others);
@@ -236,36 +230,33 @@ class Counter {
     const size_t a_size = a.entry->body_end - a.entry->body_begin, b_size = b.entry->body_end - b.entry->body_begin;
     if (a_size != b_size) return true;
     std::string a_body, b_body;
-    if (!ReadAt(logs[a.file].fd, a.entry->body_begin, a_size, a_body) ||
-        !ReadAt(logs[b.file].fd, b.entry->body_begin, b_size, b_body))
+    if (!ReadBytesAt(fs_, logs[a.file].fd, a.entry->body_begin, a_size, a_body) ||
+        !ReadBytesAt(fs_, logs[b.file].fd, b.entry->body_begin, b_size, b_body))
       return std::nullopt;
     return std::string_view(a_body.data(), a_size) != std::string_view(b_body.data(), b_size);
   }
 
  private:
-  // Cuts log `file` into parts where the archive's reader can start anew.
-  bool PlanParts(uint32_t file, const OpenLog& log, std::string& window, std::vector<Part>& parts) {
-    return PlanLogParts(file, log.fd, log.size, kPartSize, window, parts);
-  }
-
-  void ReadPart(const OpenLog& log, const Part& part, PartResult& out) {
+  // Reads a chunk's messages with the archive's reader, and keeps of each
+  // its entry.
+  void ReadChunkEntries(const OpenLog& log, const Chunk& chunk, ChunkEntries& out) {
     std::string buffer = buffers_.Take();
-    ChunkResult chunk;
-    chunk.messages = lists_.Take();
-    chunk.messages.clear();
-    const size_t size = part.end - part.begin;
-    if (!ReadAt(log.fd, part.begin, size, buffer)) {
+    ChunkResult read;
+    read.messages = lists_.Take();
+    read.messages.clear();
+    const size_t size = chunk.end - chunk.begin;
+    if (!ReadBytesAt(fs_, log.fd, chunk.begin, size, buffer)) {
       out.trouble = true;
     } else {
       const std::string_view text(buffer.data(), size);
-      ReadChunk(text, Chunk{part.file, 0, size}, options_.delimiter_switch, false, chunk);
-      if (!chunk.error.empty()) out.trouble = true;
-      out.rooms.reserve(chunk.rooms.size());
-      for (const ChunkRoom& room : chunk.rooms)
-        out.rooms.push_back(PartRoom{room.forum + '\x01' + room.number_text, room.captured_at});
-      Select(text, part.begin, chunk.messages, out.entries);
+      ReadChunk(text, Chunk{chunk.file, 0, size}, options_.delimiter_switch, false, read);
+      if (!read.error.empty()) out.trouble = true;
+      out.rooms.reserve(read.rooms.size());
+      for (const ChunkRoom& room : read.rooms)
+        out.rooms.push_back(ChunkRoomKey{room.forum + '\x01' + room.number_text, room.captured_at});
+      Select(text, chunk.begin, read.messages, out.entries);
     }
-    lists_.Give(std::move(chunk.messages));
+    lists_.Give(std::move(read.messages));
     buffers_.Give(std::move(buffer));
   }
 
@@ -295,15 +286,9 @@ class Counter {
       entry.number = message.record.Number;
       entry.posted = message.record.PostedAt;
       entry.id = message.record.Id;
-      // Bodies compared for variants: without the capture noise that follows them.
-      size_t body_end = end;
-      while (body_end > message.source.body_begin) {
-        const char c = text[body_end - 1];
-        if (c != '\r' && c != '\n' && c != ' ' && c != '\t' && c != '\x1a') break;
-        --body_end;
-      }
-      entry.body_begin = base + message.source.body_begin;
-      entry.body_end = base + body_end;
+      const size_t body_begin = message.source.body_begin;
+      entry.body_begin = base + body_begin;
+      entry.body_end = entry.body_begin + WithoutTrailingNoise(text.substr(body_begin, end - body_begin)).size();
     }
   }
 
@@ -345,9 +330,10 @@ class Counter {
   }
 
   const ArchiveOptions& options_;
+  FileSystem& fs_;
   const SearchQuery& query_;
   PatternMatcher matcher_;
-  // Each part's read buffer and message list, reused by the next part.
+  // Each chunk's read buffer and message list, reused by the next chunk.
   ReusePool<std::string> buffers_;
   ReusePool<ArchiveMessageList> lists_;
 };

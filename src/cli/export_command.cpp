@@ -84,7 +84,7 @@ int RunExport(const Args& args) {
   bool failed = false;
   const int status = RunWithSink(output, [&](ConsoleSink& sink) {
     if (period.active() && !period.Converts()) period.ConvertAll();  // ends the run with the value's message
-    // The logs stay on disk: each chunk of records reads its messages'
+    // The logs stay on disk: each batch of records reads its messages'
     // bytes again, so the run never holds the logs whole.
     OpenedArchive opened = OpenRunArchive(run, sink, true, std::string(), false);
     const Archive& archive = opened.archive;
@@ -112,26 +112,26 @@ int RunExport(const Args& args) {
     }
     std::unique_ptr<ExportWriter> writer = NewExportWriter(format, target);
     writer->Begin(archive);
-    // The records are read (and a text format's bytes made) in chunks on
+    // The records are read (and a text format's bytes made) in batches on
     // the workers, and written on this thread in order while the workers
-    // make the next ones. The runner keeps at most 16 chunks a worker ahead
+    // make the next ones. The runner keeps at most 16 batches a worker ahead
     // of the writing, and they wait there whenever the disk holds the
-    // writing up, so the chunks' size bounds the memory they take: with
-    // 64 kB of log a chunk, a few MB.
-    const uint64_t chunk_size = 64 << 10;
-    // Chunk i: the selected ones of messages[chunk_starts[i], chunk_starts[i + 1]).
-    std::vector<uint32_t> chunk_starts;
-    uint64_t chunk_bytes = chunk_size;
+    // writing up, so the batches' size bounds the memory they take: with
+    // 64 kB of log a batch, a few MB.
+    const uint64_t batch_size = 64 << 10;
+    // Batch i: the selected ones of messages[batch_starts[i], batch_starts[i + 1]).
+    std::vector<uint32_t> batch_starts;
+    uint64_t batch_bytes = batch_size;
     for (uint32_t k = 0; k < messages.size(); ++k) {
       if (!selected[k]) continue;
-      if (chunk_bytes >= chunk_size) {
-        chunk_starts.push_back(k);
-        chunk_bytes = 0;
+      if (batch_bytes >= batch_size) {
+        batch_starts.push_back(k);
+        batch_bytes = 0;
       }
-      chunk_bytes += messages[k].source.end - messages[k].source.begin;
+      batch_bytes += messages[k].source.end - messages[k].source.begin;
     }
-    chunk_starts.push_back(static_cast<uint32_t>(messages.size()));
-    struct Chunk {
+    batch_starts.push_back(static_cast<uint32_t>(messages.size()));
+    struct Batch {
       std::unique_ptr<CaptureBytes> log;  // the bytes of its messages' captures
       std::string text;                  // a text format's bytes
       std::vector<ExportRecord> records;  // or the records themselves
@@ -139,54 +139,54 @@ int RunExport(const Args& args) {
       uint64_t bytes = 0;
       size_t count = 0;  // messages
     };
-    std::vector<Chunk> chunks(chunk_starts.size() - 1);
+    std::vector<Batch> batches(batch_starts.size() - 1);
     const ExportSource source(archive, selected, format == ExportFormat::kMbox, !writer->ConvertsTexts());
     const bool takes_records = format == ExportFormat::kSqlite;
     Progress progress(archive.files().size(), total);
     size_t done = 0;
     uint64_t bytes = 0, replaced = 0;
     RunOrderedJobs(
-        chunks.size(), run.jobs,
+        batches.size(), run.jobs,
         [&](size_t i) {
-          Chunk& chunk = chunks[i];
+          Batch& batch = batches[i];
           std::vector<const Capture*> captures;
-          for (uint32_t k = chunk_starts[i]; k < chunk_starts[i + 1]; ++k) {
+          for (uint32_t k = batch_starts[i]; k < batch_starts[i + 1]; ++k) {
             if (!selected[k]) continue;
-            chunk.bytes += messages[k].source.end - messages[k].source.begin;
-            ++chunk.count;
+            batch.bytes += messages[k].source.end - messages[k].source.begin;
+            ++batch.count;
             source.AppendCaptures(k, captures);
           }
-          chunk.log = std::make_unique<CaptureBytes>(archive);
-          if (!chunk.log->Load(captures))
-            throw FenrikError(CannotOpenMessage(archive.files()[chunk.log->failed_file()].name.text));
-          ExportRecordReader reader(source, *chunk.log);
+          batch.log = std::make_unique<CaptureBytes>(archive);
+          if (!batch.log->Load(captures))
+            throw FenrikError(CannotOpenMessage(archive.files()[batch.log->failed_file()].name.text));
+          ExportRecordReader reader(source, *batch.log);
           ExportRecord record;
           if (takes_records)
-            chunk.records.resize(chunk.count);
+            batch.records.resize(batch.count);
           else
-            chunk.text.reserve(chunk.bytes * 2 + 4096);  // what JSON Lines and CSV usually take
+            batch.text.reserve(batch.bytes * 2 + 4096);  // what JSON Lines and CSV usually take
           size_t n = 0;
-          for (uint32_t k = chunk_starts[i]; k < chunk_starts[i + 1]; ++k) {
+          for (uint32_t k = batch_starts[i]; k < batch_starts[i + 1]; ++k) {
             if (!selected[k]) continue;
             if (takes_records) {
-              reader.Read(k, chunk.records[n++]);
+              reader.Read(k, batch.records[n++]);
             } else {
               reader.Read(k, record);
-              writer->Format(record, chunk.text, chunk.replaced);
+              writer->Format(record, batch.text, batch.replaced);
             }
           }
-          chunk.replaced += reader.replaced();
-          if (!takes_records) chunk.log.reset();  // the records' views into the bytes are done with
+          batch.replaced += reader.replaced();
+          if (!takes_records) batch.log.reset();  // the records' views into the bytes are done with
         },
         [&](size_t i) {
-          Chunk chunk = std::move(chunks[i]);
+          Batch batch = std::move(batches[i]);
           if (!takes_records)
-            writer->WriteFormatted(chunk.text);
+            writer->WriteFormatted(batch.text);
           else
-            for (const ExportRecord& record : chunk.records) chunk.replaced += writer->Write(record);
-          replaced += chunk.replaced;
-          bytes += chunk.bytes;
-          done += chunk.count;
+            for (const ExportRecord& record : batch.records) batch.replaced += writer->Write(record);
+          replaced += batch.replaced;
+          bytes += batch.bytes;
+          done += batch.count;
           progress.Update(done, bytes);
         });
     writer->Commit();

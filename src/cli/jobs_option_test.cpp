@@ -57,8 +57,8 @@ TEST(JobsOptionTest, ReadAheadAndKnownIdRunsMatchOneJob) {
     const std::string one = [&] {
       std::string bytes;
       FILE* f = std::fopen((dir + "fsample1.log").c_str(), "rb");
-      char chunk[65536];
-      for (size_t n; f && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+      char buffer[65536];
+      for (size_t n; f && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
       if (f) std::fclose(f);
       return bytes;
     }();

@@ -8,20 +8,14 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "logmodel/fenrik_error.h"
+#include "logmodel/log_lines.h"
 
 namespace fenrik::cli {
 namespace {
 
 // The lines of a capture, line ends removed.
 void AppendCaptured(ConsoleSink& sink, std::string_view text) {
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = start;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-    sink.AppendLine(text.substr(start, end - start));
-    start = end;
-    if (start < text.size()) start += text[start] == '\r' && start + 1 < text.size() && text[start + 1] == '\n' ? 2 : 1;
-  }
+  ForEachLine(text, [&sink](std::string_view line) { sink.AppendLine(line); });
 }
 
 // The message as captured, then every other capture whose body differs.

@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QUrl>
 
-#include "components/fake_user_prompts.h"
 #include "components/file_drop.h"
+#include "testing/fake_user_prompts.h"
 
 using namespace fenrik;
 

@@ -58,12 +58,12 @@ bool TSingleInstance::Claim(const QStringList& files) {
   lock_.reset();
   emit OnDuplicate(this);
   switch (action_) {
-    case diActivateFirst:
+    case DuplicateAction::kActivateFirst:
       HandOver(files);
       return false;
-    case diException:
+    case DuplicateAction::kRaise:
       throw SingleInstanceError(error_message_.toStdString());
-    case diTerminate:
+    case DuplicateAction::kTerminate:
       return false;
   }
   return false;

@@ -15,9 +15,11 @@ class QLockFile;
 
 namespace fenrik {
 
-enum TDupInstAction { diActivateFirst, diException, diTerminate };
+// What a second instance does (DupInstAction): hand its files to the first
+// and end, raise ErrorMessage, or end quietly.
+enum class DuplicateAction { kActivateFirst, kRaise, kTerminate };
 
-// Raised by Claim() under diException (text: ErrorMessage), and by a second
+// Raised by Claim() under kRaise (text: ErrorMessage), and by a second
 // component in one process.
 class SingleInstanceError : public std::runtime_error {
  public:
@@ -34,16 +36,16 @@ class TSingleInstance : public QObject {
 
   QString UniqueName() const { return unique_name_; }
   void SetUniqueName(const QString& name) { unique_name_ = name; }
-  TDupInstAction DupInstAction() const { return action_; }
-  void SetDupInstAction(TDupInstAction action) { action_ = action; }
+  DuplicateAction DupInstAction() const { return action_; }
+  void SetDupInstAction(DuplicateAction action) { action_ = action; }
   QString ErrorMessage() const { return error_message_; }
   void SetErrorMessage(const QString& message) { error_message_ = message; }
 
   // Claims the instance. True: this is the first instance; it now listens for
   // hand-overs. False: another instance runs; OnDuplicate has been emitted and
-  // the action done (diActivateFirst: `files` handed to the first instance,
+  // the action done (kActivateFirst: `files` handed to the first instance,
   // which comes to the front); the caller ends the program without showing a
-  // window. Under diException raises SingleInstanceError(ErrorMessage).
+  // window. Under kRaise raises SingleInstanceError(ErrorMessage).
   bool Claim(const QStringList& files = {});
 
   // The folder of the lock file and the socket.
@@ -61,7 +63,7 @@ class TSingleInstance : public QObject {
   bool HandOver(const QStringList& files) const;
 
   QString unique_name_ = QStringLiteral("Ident7566");
-  TDupInstAction action_ = diActivateFirst;
+  DuplicateAction action_ = DuplicateAction::kActivateFirst;
   QString error_message_ = QStringLiteral("すでに起動されています");
   std::unique_ptr<QLockFile> lock_;
   QLocalServer* server_ = nullptr;

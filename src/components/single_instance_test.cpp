@@ -31,7 +31,7 @@ class SingleInstanceTest : public QObject {
   void firstClaimWins() {
     TSingleInstance guard;
     QCOMPARE(guard.UniqueName(), QStringLiteral("Ident7566"));
-    QCOMPARE(guard.DupInstAction(), diActivateFirst);
+    QCOMPARE(guard.DupInstAction(), DuplicateAction::kActivateFirst);
     QCOMPARE(guard.ErrorMessage(), QStringLiteral("すでに起動されています"));
     QVERIFY(guard.Claim());
     QVERIFY(QFile::exists(LockPath()));
@@ -44,9 +44,9 @@ class SingleInstanceTest : public QObject {
 
   void lockHeldElsewhere_data() {
     QTest::addColumn<int>("action");
-    QTest::newRow("activate first") << int(diActivateFirst);
-    QTest::newRow("exception") << int(diException);
-    QTest::newRow("terminate") << int(diTerminate);
+    QTest::newRow("activate first") << int(DuplicateAction::kActivateFirst);
+    QTest::newRow("exception") << int(DuplicateAction::kRaise);
+    QTest::newRow("terminate") << int(DuplicateAction::kTerminate);
   }
 
   void lockHeldElsewhere() {
@@ -54,10 +54,10 @@ class SingleInstanceTest : public QObject {
     QLockFile other(LockPath());
     QVERIFY(other.tryLock(0));
     TSingleInstance guard;
-    guard.SetDupInstAction(static_cast<TDupInstAction>(action));
+    guard.SetDupInstAction(static_cast<DuplicateAction>(action));
     guard.SetErrorMessage(QStringLiteral("already"));
     QSignalSpy duplicate(&guard, &TSingleInstance::OnDuplicate);
-    if (action == diException) {
+    if (static_cast<DuplicateAction>(action) == DuplicateAction::kRaise) {
       try {
         guard.Claim({"/tmp/x.log"});
         QFAIL("no exception");

@@ -4,11 +4,13 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "components/fake_user_prompts.h"
 #include "dialogs/date_picker.h"
 #include "dialogs/period_dialog.h"
+#include "testing/fake_user_prompts.h"
+#include "testing/find_control.h"
 
 using fenrik::DatePicker;
+using fenrik::testing::Control;
 
 namespace {
 
@@ -78,17 +80,17 @@ class DatePickerTest : public QObject {
   // In the period window the second date stays as it was.
   void periodWindowKeepsTheOtherDate() {
     fenrik::FakeUserPrompts prompts;
-    fenrik::TForm3 window(prompts);
+    fenrik::PeriodDialog window(prompts);
     fenrik::PeriodWindowPresets presets;
     presets.first_date = QDate(1987, 4, 1);
     presets.last_date = QDate(2026, 12, 12);
     window.Preset(presets);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.DateTimePicker1->setFocus(Qt::TabFocusReason);
-    Type(window.DateTimePicker1, QStringLiteral("1999\t12\t25"));
-    QCOMPARE(window.DateTimePicker1->date(), QDate(1999, 12, 25));
-    QCOMPARE(window.DateTimePicker2->date(), QDate(2026, 12, 12));
+    Control<QDateEdit>(window, "DateTimePicker1")->setFocus(Qt::TabFocusReason);
+    Type(Control<QDateEdit>(window, "DateTimePicker1"), QStringLiteral("1999\t12\t25"));
+    QCOMPARE(Control<QDateEdit>(window, "DateTimePicker1")->date(), QDate(1999, 12, 25));
+    QCOMPARE(Control<QDateEdit>(window, "DateTimePicker2")->date(), QDate(2026, 12, 12));
     QCOMPARE(window.Result().from, std::string("1999/12/25"));
   }
 };

@@ -16,9 +16,10 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "aircraft/air_craft_folder.h"
+#include "aircraft/aircraft_folder.h"
 #include "aircraft/wine_registry.h"
 #include "components/cp932_qstring.h"
+#include "components/named_control.h"
 #include "components/user_prompts.h"
 #include "components/window_placement.h"
 #include "logmodel/fenrik_error.h"
@@ -96,11 +97,11 @@ QLabel* MakeSunkenText(QWidget* parent, const QString& hint, bool white) {
 
 }  // namespace
 
-AirCraftEnvironment AirCraftEnvironment::Wine(const std::string& prefix) {
-  AirCraftEnvironment environment;
-  environment.find_air_craft_folder = [prefix] {
+AircraftEnvironment AircraftEnvironment::Wine(const std::string& prefix) {
+  AircraftEnvironment environment;
+  environment.find_aircraft_folder = [prefix] {
     WinePlatform wine(prefix);
-    return FindAirCraftFolder(wine.platform());
+    return FindAircraftFolder(wine.platform());
   };
   environment.paths = std::make_shared<WinePathMapper>(prefix);
   return environment;
@@ -109,7 +110,7 @@ AirCraftEnvironment AirCraftEnvironment::Wine(const std::string& prefix) {
 int LocaleCompare(std::string_view a, std::string_view b) { return Compare(a, b, false); }
 int LocaleCompareIgnoringCase(std::string_view a, std::string_view b) { return Compare(a, b, true); }
 
-TForm2::TForm2(QWidget* parent, UserPrompts& prompts, AirCraftEnvironment environment)
+ForumFolderPicker::ForumFolderPicker(QWidget* parent, UserPrompts& prompts, AircraftEnvironment environment)
     : QDialog(parent), prompts_(prompts), environment_(std::move(environment)) {
   if (!environment_.paths) environment_.paths = std::make_shared<WinePathMapper>(std::string());
   setObjectName(QStringLiteral("Form2"));
@@ -118,69 +119,75 @@ TForm2::TForm2(QWidget* parent, UserPrompts& prompts, AirCraftEnvironment enviro
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setFixedSize(440, 432);
 
-  Label1 = new QLabel(QStringLiteral("AirCraft97 フォルダ"), this);
-  Label1->setGeometry(8, 8, 200, 16);
-  StaticText1 = MakeSunkenText(this, QStringLiteral("AirCraft 97本体ﾌｫﾙﾀﾞ"), false);
-  StaticText1->setGeometry(8, 26, 340, 22);
-  Button1 = new QPushButton(QStringLiteral("参照(&R)"), this);
-  Button1->setToolTip(QStringLiteral("AirCraft 97本体ﾌｫﾙﾀﾞの参照･指定"));
-  Button1->setGeometry(356, 24, 76, 26);
-  Button1->setAutoDefault(false);
+  auto* folder_caption = Named(new QLabel(QStringLiteral("AirCraft97 フォルダ"), this), "Label1");
+  folder_caption->setGeometry(8, 8, 200, 16);
+  folder_path_ = Named(MakeSunkenText(this, QStringLiteral("AirCraft 97本体ﾌｫﾙﾀﾞ"), false), "StaticText1");
+  folder_path_->setGeometry(8, 26, 340, 22);
+  auto* browse_button = Named(new QPushButton(QStringLiteral("参照(&R)"), this), "Button1");
+  browse_button->setToolTip(QStringLiteral("AirCraft 97本体ﾌｫﾙﾀﾞの参照･指定"));
+  browse_button->setGeometry(356, 24, 76, 26);
+  browse_button->setAutoDefault(false);
 
-  ListView1 = MakeListView(this, QStringLiteral("GoCommand"), 80, QStringLiteral("ﾌｫｰﾗﾑ名"), 240,
-                           QStringLiteral("ﾌｫｰﾗﾑ・PATIOの指定"));
-  ListView1->header()->setSectionsClickable(false);
-  ListView1->setGeometry(8, 56, 424, 140);
-  ListView2 = MakeListView(this, QStringLiteral("FileName"), 80, QStringLiteral("会議室名"), 320,
-                           QStringLiteral("会議室の指定"));
-  ListView2->setGeometry(8, 204, 424, 160);
+  forum_list_ = Named(MakeListView(this, QStringLiteral("GoCommand"), 80, QStringLiteral("ﾌｫｰﾗﾑ名"), 240,
+                                   QStringLiteral("ﾌｫｰﾗﾑ・PATIOの指定")),
+                      "ListView1");
+  forum_list_->header()->setSectionsClickable(false);
+  forum_list_->setGeometry(8, 56, 424, 140);
+  room_list_ = Named(MakeListView(this, QStringLiteral("FileName"), 80, QStringLiteral("会議室名"), 320,
+                                  QStringLiteral("会議室の指定")),
+                     "ListView2");
+  room_list_->setGeometry(8, 204, 424, 160);
 
-  NotFoundNote = new QLabel(
+  not_found_note_ = new QLabel(
       QStringLiteral("AirCraft 97 が見つかりません。\n「参照(R)」で AirCraft 97 のフォルダを選んでください。"),
-      ListView1->viewport());
-  NotFoundNote->setObjectName(QStringLiteral("NotFoundNote"));
-  NotFoundNote->setWordWrap(true);
-  NotFoundNote->setAlignment(Qt::AlignCenter);
-  NotFoundNote->setGeometry(16, 24, 424 - 40, 72);
-  NotFoundNote->hide();
+      forum_list_->viewport());
+  not_found_note_->setObjectName(QStringLiteral("NotFoundNote"));
+  not_found_note_->setWordWrap(true);
+  not_found_note_->setAlignment(Qt::AlignCenter);
+  not_found_note_->setGeometry(16, 24, 424 - 40, 72);
+  not_found_note_->hide();
 
-  StaticText2 = MakeSunkenText(this, QStringLiteral("選択された会議室の実際のﾛｸﾞﾌｧｲﾙ名"), true);
-  StaticText2->setGeometry(8, 370, 424, 22);
+  log_file_path_ =
+      Named(MakeSunkenText(this, QStringLiteral("選択された会議室の実際のﾛｸﾞﾌｧｲﾙ名"), true), "StaticText2");
+  log_file_path_->setGeometry(8, 370, 424, 22);
 
-  RadioButton1 = new QRadioButton(QStringLiteral("昇順"), this);
-  RadioButton1->setToolTip(QStringLiteral("ﾛｸﾞﾌｧｲﾙ名を昇順に表示します"));
-  RadioButton1->setGeometry(8, 402, 64, 22);
-  RadioButton1->setChecked(true);
-  RadioButton2 = new QRadioButton(QStringLiteral("降順"), this);
-  RadioButton2->setToolTip(QStringLiteral("ﾛｸﾞﾌｧｲﾙ名を降順に表示します"));
-  RadioButton2->setGeometry(76, 402, 64, 22);
+  ascending_button_ = Named(new QRadioButton(QStringLiteral("昇順"), this), "RadioButton1");
+  ascending_button_->setToolTip(QStringLiteral("ﾛｸﾞﾌｧｲﾙ名を昇順に表示します"));
+  ascending_button_->setGeometry(8, 402, 64, 22);
+  ascending_button_->setChecked(true);
+  descending_button_ = Named(new QRadioButton(QStringLiteral("降順"), this), "RadioButton2");
+  descending_button_->setToolTip(QStringLiteral("ﾛｸﾞﾌｧｲﾙ名を降順に表示します"));
+  descending_button_->setGeometry(76, 402, 64, 22);
 
-  BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
-  BitBtn1->setToolTip(QStringLiteral("指定されたﾛｸﾞﾌｧｲﾙを設定します"));
-  BitBtn1->setGeometry(270, 400, 78, 26);
-  BitBtn1->setDefault(true);
-  BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancel"), this);
-  BitBtn2->setToolTip(QStringLiteral("ｷｬﾝｾﾙ"));
-  BitBtn2->setGeometry(354, 400, 78, 26);
-  BitBtn2->setAutoDefault(false);
+  auto* ok_button = Named(
+      new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this), "BitBtn1");
+  ok_button->setToolTip(QStringLiteral("指定されたﾛｸﾞﾌｧｲﾙを設定します"));
+  ok_button->setGeometry(270, 400, 78, 26);
+  ok_button->setDefault(true);
+  auto* cancel_button = Named(
+      new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancel"), this),
+      "BitBtn2");
+  cancel_button->setToolTip(QStringLiteral("ｷｬﾝｾﾙ"));
+  cancel_button->setGeometry(354, 400, 78, 26);
+  cancel_button->setAutoDefault(false);
 
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { ListView1Change(); });
-  connect(ListView2, &QTreeWidget::itemSelectionChanged, this, [this] { ListView2Change(); });
-  connect(RadioButton1, &QRadioButton::clicked, this, [this] { RadioButton1Click(); });
-  connect(RadioButton2, &QRadioButton::clicked, this, [this] { RadioButton2Click(); });
-  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+  connect(browse_button, &QPushButton::clicked, this, [this] { BrowseForFolder(); });
+  connect(forum_list_, &QTreeWidget::itemSelectionChanged, this, [this] { ShowRoomsOfSelectedForum(); });
+  connect(room_list_, &QTreeWidget::itemSelectionChanged, this, [this] { ShowSelectedLogFile(); });
+  connect(ascending_button_, &QRadioButton::clicked, this, [this] { AscendingClicked(); });
+  connect(descending_button_, &QRadioButton::clicked, this, [this] { DescendingClicked(); });
+  connect(ok_button, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-ForumFolderPick TForm2::ShowModalFor(QWidget* main_window, QString& air_craft_folder) {
+ForumFolderPick ForumFolderPicker::ShowModalFor(QWidget* main_window, QString& aircraft_folder) {
   PlaceOverOwner(this, main_window);
   bool failed = false;
   // The show's steps run once the window is up, so their messages stand over it.
   QMetaObject::invokeMethod(
       this,
-      [this, &air_craft_folder, &failed] {
-        if (!FormShow(air_craft_folder)) {
+      [this, &aircraft_folder, &failed] {
+        if (!LoadFolder(aircraft_folder)) {
           failed = true;
           reject();
         }
@@ -190,52 +197,52 @@ ForumFolderPick TForm2::ShowModalFor(QWidget* main_window, QString& air_craft_fo
   ForumFolderPick pick;
   pick.accepted = result == QDialog::Accepted && !failed;
   if (!pick.accepted) return pick;
-  const QString folder = StaticText1->text();
+  const QString folder = folder_path_->text();
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) return pick;
   pick.folder = folder;
-  const QString file = StaticText2->text();
+  const QString file = log_file_path_->text();
   if (!file.isEmpty() && QFileInfo(file).isFile()) pick.file = file;
   return pick;
 }
 
-bool TForm2::FormShow(QString& air_craft_folder) {
+bool ForumFolderPicker::LoadFolder(QString& aircraft_folder) {
   common_log_folder_.clear();
   selected_forum_folder_.clear();
-  ListView1->clear();
-  ListView2->clear();
+  forum_list_->clear();
+  room_list_->clear();
   forums_.clear();
   rooms_.clear();
-  if (!air_craft_folder.isEmpty()) StaticText1->setText(air_craft_folder);
-  if (StaticText1->text().isEmpty()) {
+  if (!aircraft_folder.isEmpty()) folder_path_->setText(aircraft_folder);
+  if (folder_path_->text().isEmpty()) {
     std::string found;
     try {
-      if (environment_.find_air_craft_folder) found = environment_.find_air_craft_folder();
+      if (environment_.find_aircraft_folder) found = environment_.find_aircraft_folder();
     } catch (const FenrikError& error) {
       prompts_.ShowError(this, FromCp932(error.message()));
       return false;
     }
-    StaticText1->setText(FromNative(found));
-    air_craft_folder = StaticText1->text();
+    folder_path_->setText(FromNative(found));
+    aircraft_folder = folder_path_->text();
   }
   GetCmnLogFolder();
   if (!common_log_folder_.isEmpty()) SetForum();
-  NotFoundNote->setVisible(StaticText1->text().isEmpty());
+  not_found_note_->setVisible(folder_path_->text().isEmpty());
   return true;
 }
 
-void TForm2::Button1Click() {
+void ForumFolderPicker::BrowseForFolder() {
   QString folder = prompts_.GetExistingDirectory(this, QStringLiteral("フォルダの選択"), QStringLiteral("/"));
   if (folder.isEmpty()) return;
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-  StaticText1->setText(folder);
-  NotFoundNote->hide();
+  folder_path_->setText(folder);
+  not_found_note_->hide();
   GetCmnLogFolder();
   if (!common_log_folder_.isEmpty()) SetForum();
 }
 
-void TForm2::GetCmnLogFolder() {
+void ForumFolderPicker::GetCmnLogFolder() {
   common_log_folder_.clear();
-  const QString folder = StaticText1->text();
+  const QString folder = folder_path_->text();
   if (folder.isEmpty()) return;
   const fenrik::CommonLogFolder read = ReadCommonLogFolder(ToNative(folder), *environment_.paths);
   if (!read.found) {
@@ -246,76 +253,76 @@ void TForm2::GetCmnLogFolder() {
   common_log_folder_ = FromNative(read.folder);
 }
 
-void TForm2::SetForum() {
+void ForumFolderPicker::SetForum() {
   if (common_log_folder_.isEmpty()) return;
-  ListView1->clear();
-  ListView2->clear();
+  forum_list_->clear();
+  room_list_->clear();
   rooms_.clear();
-  StaticText2->clear();
-  forums_ = BuildForumList(ToNative(common_log_folder_), ToNative(StaticText1->text()), LocaleCompare);
+  log_file_path_->clear();
+  forums_ = BuildForumList(ToNative(common_log_folder_), ToNative(folder_path_->text()), LocaleCompare);
   for (size_t i = 0; i < forums_.size(); ++i) {
     const ForumItem& forum = forums_[i];
     auto* item = new QTreeWidgetItem(
         {FromNative(forum.caption), forum.patio ? FromNative(forum.name) : FromCp932(forum.name)});
     item->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
-    ListView1->addTopLevelItem(item);
+    forum_list_->addTopLevelItem(item);
   }
 }
 
-void TForm2::ListView1Change() {
-  const QList<QTreeWidgetItem*> selected = ListView1->selectedItems();
+void ForumFolderPicker::ShowRoomsOfSelectedForum() {
+  const QList<QTreeWidgetItem*> selected = forum_list_->selectedItems();
   if (selected.isEmpty()) return;
   const size_t index = selected.first()->data(0, Qt::UserRole).toULongLong();
   if (index >= forums_.size()) return;
   selected_forum_folder_ = FromNative(forums_[index].folder);
-  ListView2->clear();
-  StaticText2->clear();
-  rooms_ = BuildRoomList(ToNative(common_log_folder_ + selected_forum_folder_), RadioButton1->isChecked(),
+  room_list_->clear();
+  log_file_path_->clear();
+  rooms_ = BuildRoomList(ToNative(common_log_folder_ + selected_forum_folder_), ascending_button_->isChecked(),
                          LocaleCompareIgnoringCase);
   FillRoomList();
 }
 
-void TForm2::ListView2Change() {
-  const QList<QTreeWidgetItem*> selected = ListView2->selectedItems();
+void ForumFolderPicker::ShowSelectedLogFile() {
+  const QList<QTreeWidgetItem*> selected = room_list_->selectedItems();
   if (selected.isEmpty()) return;
   const size_t index = selected.first()->data(0, Qt::UserRole).toULongLong();
   if (index >= rooms_.size()) return;
-  StaticText2->setText(common_log_folder_ + selected_forum_folder_ + QLatin1Char('/') +
-                       FromNative(rooms_[index].file_name));
+  log_file_path_->setText(common_log_folder_ + selected_forum_folder_ + QLatin1Char('/') +
+                          FromNative(rooms_[index].file_name));
 }
 
-void TForm2::RadioButton1Click() {
-  RadioButton2->setChecked(!RadioButton1->isChecked());
-  const QList<QTreeWidgetItem*> selected = ListView2->selectedItems();
+void ForumFolderPicker::AscendingClicked() {
+  descending_button_->setChecked(!ascending_button_->isChecked());
+  const QList<QTreeWidgetItem*> selected = room_list_->selectedItems();
   std::string chosen;
   if (!selected.isEmpty()) {
     const size_t index = selected.first()->data(0, Qt::UserRole).toULongLong();
     if (index < rooms_.size()) chosen = rooms_[index].file_name;
   }
-  SortRooms(rooms_, RadioButton1->isChecked(), LocaleCompareIgnoringCase);
+  SortRooms(rooms_, ascending_button_->isChecked(), LocaleCompareIgnoringCase);
   FillRoomList();
   if (chosen.empty()) return;
-  for (int row = 0; row < ListView2->topLevelItemCount(); ++row) {
-    QTreeWidgetItem* item = ListView2->topLevelItem(row);
+  for (int row = 0; row < room_list_->topLevelItemCount(); ++row) {
+    QTreeWidgetItem* item = room_list_->topLevelItem(row);
     if (rooms_[item->data(0, Qt::UserRole).toULongLong()].file_name == chosen) {
-      ListView2->setCurrentItem(item);
+      room_list_->setCurrentItem(item);
       break;
     }
   }
 }
 
-void TForm2::RadioButton2Click() {
-  RadioButton1->setChecked(!RadioButton2->isChecked());
-  RadioButton1Click();
+void ForumFolderPicker::DescendingClicked() {
+  ascending_button_->setChecked(!descending_button_->isChecked());
+  AscendingClicked();
 }
 
-void TForm2::FillRoomList() {
-  const QSignalBlocker blocker(ListView2);  // refilling is no choice of the user
-  ListView2->clear();
+void ForumFolderPicker::FillRoomList() {
+  const QSignalBlocker blocker(room_list_);  // refilling is no choice of the user
+  room_list_->clear();
   for (size_t i = 0; i < rooms_.size(); ++i) {
     auto* item = new QTreeWidgetItem({FromNative(rooms_[i].file_name), FromCp932(rooms_[i].title)});
     item->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
-    ListView2->addTopLevelItem(item);
+    room_list_->addTopLevelItem(item);
   }
 }
 

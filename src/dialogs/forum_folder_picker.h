@@ -17,7 +17,6 @@
 #include "aircraft/windows_path.h"
 
 class QLabel;
-class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 
@@ -26,74 +25,77 @@ namespace fenrik {
 class UserPrompts;
 
 // What the picker needs of the system besides its controls.
-struct AirCraftEnvironment {
+struct AircraftEnvironment {
   // Discovery of the installation folder (native, ending in "/"; empty when
   // none is found); may throw FenrikError.
-  std::function<std::string()> find_air_craft_folder;
+  std::function<std::string()> find_aircraft_folder;
   // Turns the paths held in AirCraft 97's files into native paths.
   std::shared_ptr<const PathMapper> paths;
 
   // Wine's registry, drive mapping and shortcuts of `prefix`.
-  static AirCraftEnvironment Wine(const std::string& prefix);
+  static AircraftEnvironment Wine(const std::string& prefix);
 };
 
-// What AirCraft971Click takes over when the picker closes.
+// What the main window takes over when the picker closes.
 struct ForumFolderPick {
   bool accepted = false;
   QString folder;  // on OK, the installation folder when it exists
   QString file;    // on OK with an existing folder, the chosen log file when it exists
 };
 
-class TForm2 : public QDialog {
+class ForumFolderPicker : public QDialog {
   Q_OBJECT
 
  public:
-  TForm2(QWidget* parent, UserPrompts& prompts, AirCraftEnvironment environment);
+  ForumFolderPicker(QWidget* parent, UserPrompts& prompts, AircraftEnvironment environment);
 
   // Centres the picker over `main_window`, shows it modally and reports the
-  // choice. `air_craft_folder` is the main window's AirCraftFolder: shown in
+  // choice. `aircraft_folder` is the main window's AircraftFolder: shown in
   // the folder field, and set by discovery when it is empty. A failure of
   // discovery ends the showing with the standard error box.
-  ForumFolderPick ShowModalFor(QWidget* main_window, QString& air_craft_folder);
+  ForumFolderPick ShowModalFor(QWidget* main_window, QString& aircraft_folder);
 
-  // The steps of a show, also run by ShowModalFor; false when a failure
-  // ended it (the error box has then been shown).
-  bool FormShow(QString& air_craft_folder);
-  void Button1Click();
-  void GetCmnLogFolder();
-  void SetForum();
-  void ListView1Change();
-  void ListView2Change();
-  void RadioButton1Click();
-  void RadioButton2Click();
+  // The steps of a show, also run by ShowModalFor: the folder (discovered
+  // when none is known), its common log folder and forums. False when a
+  // failure ended it (the error box has then been shown).
+  bool LoadFolder(QString& aircraft_folder);
+  // "参照(&R)": the folder dialog, then the chosen folder's forums.
+  void BrowseForFolder();
 
   const QString& CommonLogFolder() const { return common_log_folder_; }
   const QString& SelectedForumFolder() const { return selected_forum_folder_; }
 
-  // The controls, under their form names.
-  QLabel* Label1;
-  QLabel* StaticText1;
-  QPushButton* Button1;
-  QTreeWidget* ListView1;
-  QTreeWidget* ListView2;
-  QLabel* StaticText2;
-  // Shown where the forum list is while no AirCraft 97 folder is known: why
-  // the lists are empty and what to do.
-  QLabel* NotFoundNote;
-  QRadioButton* RadioButton1;
-  QRadioButton* RadioButton2;
-  QPushButton* BitBtn1;
-  QPushButton* BitBtn2;
-
  private:
+  // Reads Global.Dat of the folder shown and sets the common log folder.
+  void GetCmnLogFolder();
+  // Fills the forum list from the common log folder.
+  void SetForum();
+  // A forum chosen: its rooms listed.
+  void ShowRoomsOfSelectedForum();
+  // A room chosen: the path of its log file shown.
+  void ShowSelectedLogFile();
+  // The order buttons: each takes the opposite state of the other, and the
+  // room list is sorted again with the choice kept.
+  void AscendingClicked();
+  void DescendingClicked();
   void FillRoomList();
 
   UserPrompts& prompts_;
-  AirCraftEnvironment environment_;
+  AircraftEnvironment environment_;
   QString common_log_folder_;      // native, ending in "/" when not empty
   QString selected_forum_folder_;  // relative to the common log folder
   std::vector<ForumItem> forums_;
   std::vector<RoomItem> rooms_;
+
+  QLabel* folder_path_;
+  QTreeWidget* forum_list_;
+  QTreeWidget* room_list_;
+  QLabel* log_file_path_;
+  // Shown where the forum list is while no AirCraft 97 folder is known: why
+  // the lists are empty and what to do.
+  QLabel* not_found_note_;
+  QRadioButton* ascending_button_;
+  QRadioButton* descending_button_;
 };
 
 // lstrcmpA and lstrcmpiA of this platform: Qt's collator over the names as text.

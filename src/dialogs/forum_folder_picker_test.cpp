@@ -11,10 +11,12 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "components/fake_user_prompts.h"
 #include "logmodel/cp932.h"
+#include "testing/fake_user_prompts.h"
+#include "testing/find_control.h"
 
 using namespace fenrik;
+using fenrik::testing::Control;
 
 namespace {
 
@@ -87,7 +89,7 @@ class ForumFolderPickerTest : public QObject {
   QString Root() const { return dir_->path(); }
   QString Install() const { return Root() + QStringLiteral("/drive_c/AC97/"); }
   QString Common() const;
-  std::unique_ptr<TForm2> MakePicker(int* discoveries = nullptr, std::string found = {});
+  std::unique_ptr<ForumFolderPicker> MakePicker(int* discoveries = nullptr, std::string found = {});
 
   std::unique_ptr<QTemporaryDir> dir_;
   FakeUserPrompts prompts_;
@@ -118,13 +120,13 @@ void ForumFolderPickerTest::init() {
              QStringLiteral("1,N,AR_00001.LOG,\"第一の過去ログ\"\r\n2,Y,AR_00002.LOG,\"Ｎのない行\"\r\n"));
 }
 
-std::unique_ptr<TForm2> ForumFolderPickerTest::MakePicker(int* discoveries, std::string found) {
-  AirCraftEnvironment environment = AirCraftEnvironment::Wine((Root() + QStringLiteral("/prefix")).toStdString());
-  environment.find_air_craft_folder = [discoveries, found] {
+std::unique_ptr<ForumFolderPicker> ForumFolderPickerTest::MakePicker(int* discoveries, std::string found) {
+  AircraftEnvironment environment = AircraftEnvironment::Wine((Root() + QStringLiteral("/prefix")).toStdString());
+  environment.find_aircraft_folder = [discoveries, found] {
     if (discoveries != nullptr) ++*discoveries;
     return found;
   };
-  return std::make_unique<TForm2>(nullptr, prompts_, std::move(environment));
+  return std::make_unique<ForumFolderPicker>(nullptr, prompts_, std::move(environment));
 }
 
 void ForumFolderPickerTest::ControlsCaptionsHintsAndColumns() {
@@ -132,40 +134,40 @@ void ForumFolderPickerTest::ControlsCaptionsHintsAndColumns() {
   QCOMPARE(picker->windowTitle(), QStringLiteral(" AirCraft97 ログフォルダ 指定"));
   QCOMPARE(picker->minimumSize(), picker->maximumSize());
   QVERIFY(!(picker->windowFlags() & Qt::WindowCloseButtonHint));
-  QCOMPARE(picker->Label1->text(), QStringLiteral("AirCraft97 フォルダ"));
-  QCOMPARE(picker->StaticText1->toolTip(), QStringLiteral("AirCraft 97本体ﾌｫﾙﾀﾞ"));
-  QCOMPARE(picker->Button1->text(), QStringLiteral("参照(&R)"));
-  QCOMPARE(picker->Button1->toolTip(), QStringLiteral("AirCraft 97本体ﾌｫﾙﾀﾞの参照･指定"));
-  QCOMPARE(picker->ListView1->headerItem()->text(0), QStringLiteral("GoCommand"));
-  QCOMPARE(picker->ListView1->headerItem()->text(1), QStringLiteral("ﾌｫｰﾗﾑ名"));
-  QCOMPARE(picker->ListView1->columnWidth(0), 80);
-  QCOMPARE(picker->ListView1->columnWidth(1), 240);
-  QVERIFY(!picker->ListView1->header()->sectionsClickable());
-  QCOMPARE(picker->ListView1->toolTip(), QStringLiteral("ﾌｫｰﾗﾑ・PATIOの指定"));
-  QCOMPARE(picker->ListView2->headerItem()->text(0), QStringLiteral("FileName"));
-  QCOMPARE(picker->ListView2->headerItem()->text(1), QStringLiteral("会議室名"));
-  QCOMPARE(picker->ListView2->columnWidth(0), 80);
-  QCOMPARE(picker->ListView2->columnWidth(1), 320);
-  QCOMPARE(picker->ListView2->toolTip(), QStringLiteral("会議室の指定"));
-  QCOMPARE(picker->StaticText2->toolTip(), QStringLiteral("選択された会議室の実際のﾛｸﾞﾌｧｲﾙ名"));
-  QCOMPARE(picker->RadioButton1->text(), QStringLiteral("昇順"));
-  QCOMPARE(picker->RadioButton1->toolTip(), QStringLiteral("ﾛｸﾞﾌｧｲﾙ名を昇順に表示します"));
-  QCOMPARE(picker->RadioButton2->text(), QStringLiteral("降順"));
-  QCOMPARE(picker->RadioButton2->toolTip(), QStringLiteral("ﾛｸﾞﾌｧｲﾙ名を降順に表示します"));
-  QVERIFY(picker->RadioButton1->isChecked());
-  QVERIFY(!picker->RadioButton2->isChecked());
-  QCOMPARE(picker->BitBtn1->toolTip(), QStringLiteral("指定されたﾛｸﾞﾌｧｲﾙを設定します"));
-  QCOMPARE(picker->BitBtn2->toolTip(), QStringLiteral("ｷｬﾝｾﾙ"));
+  QCOMPARE(Control<QLabel>(picker, "Label1")->text(), QStringLiteral("AirCraft97 フォルダ"));
+  QCOMPARE(Control<QLabel>(picker, "StaticText1")->toolTip(), QStringLiteral("AirCraft 97本体ﾌｫﾙﾀﾞ"));
+  QCOMPARE(Control<QPushButton>(picker, "Button1")->text(), QStringLiteral("参照(&R)"));
+  QCOMPARE(Control<QPushButton>(picker, "Button1")->toolTip(), QStringLiteral("AirCraft 97本体ﾌｫﾙﾀﾞの参照･指定"));
+  QCOMPARE(Control<QTreeWidget>(picker, "ListView1")->headerItem()->text(0), QStringLiteral("GoCommand"));
+  QCOMPARE(Control<QTreeWidget>(picker, "ListView1")->headerItem()->text(1), QStringLiteral("ﾌｫｰﾗﾑ名"));
+  QCOMPARE(Control<QTreeWidget>(picker, "ListView1")->columnWidth(0), 80);
+  QCOMPARE(Control<QTreeWidget>(picker, "ListView1")->columnWidth(1), 240);
+  QVERIFY(!Control<QTreeWidget>(picker, "ListView1")->header()->sectionsClickable());
+  QCOMPARE(Control<QTreeWidget>(picker, "ListView1")->toolTip(), QStringLiteral("ﾌｫｰﾗﾑ・PATIOの指定"));
+  QCOMPARE(Control<QTreeWidget>(picker, "ListView2")->headerItem()->text(0), QStringLiteral("FileName"));
+  QCOMPARE(Control<QTreeWidget>(picker, "ListView2")->headerItem()->text(1), QStringLiteral("会議室名"));
+  QCOMPARE(Control<QTreeWidget>(picker, "ListView2")->columnWidth(0), 80);
+  QCOMPARE(Control<QTreeWidget>(picker, "ListView2")->columnWidth(1), 320);
+  QCOMPARE(Control<QTreeWidget>(picker, "ListView2")->toolTip(), QStringLiteral("会議室の指定"));
+  QCOMPARE(Control<QLabel>(picker, "StaticText2")->toolTip(), QStringLiteral("選択された会議室の実際のﾛｸﾞﾌｧｲﾙ名"));
+  QCOMPARE(Control<QRadioButton>(picker, "RadioButton1")->text(), QStringLiteral("昇順"));
+  QCOMPARE(Control<QRadioButton>(picker, "RadioButton1")->toolTip(), QStringLiteral("ﾛｸﾞﾌｧｲﾙ名を昇順に表示します"));
+  QCOMPARE(Control<QRadioButton>(picker, "RadioButton2")->text(), QStringLiteral("降順"));
+  QCOMPARE(Control<QRadioButton>(picker, "RadioButton2")->toolTip(), QStringLiteral("ﾛｸﾞﾌｧｲﾙ名を降順に表示します"));
+  QVERIFY(Control<QRadioButton>(picker, "RadioButton1")->isChecked());
+  QVERIFY(!Control<QRadioButton>(picker, "RadioButton2")->isChecked());
+  QCOMPARE(Control<QPushButton>(picker, "BitBtn1")->toolTip(), QStringLiteral("指定されたﾛｸﾞﾌｧｲﾙを設定します"));
+  QCOMPARE(Control<QPushButton>(picker, "BitBtn2")->toolTip(), QStringLiteral("ｷｬﾝｾﾙ"));
 }
 
 void ForumFolderPickerTest::KnownFolderSkipsDiscovery() {
   int discoveries = 0;
   auto picker = MakePicker(&discoveries, "/elsewhere/");
   QString folder = Install();
-  QVERIFY(picker->FormShow(folder));
+  QVERIFY(picker->LoadFolder(folder));
   QCOMPARE(discoveries, 0);
   QCOMPARE(folder, Install());
-  QCOMPARE(picker->StaticText1->text(), Install());
+  QCOMPARE(Control<QLabel>(picker, "StaticText1")->text(), Install());
   QCOMPARE(picker->CommonLogFolder(), Common());
   QVERIFY(prompts_.messages.isEmpty());
 }
@@ -177,20 +179,21 @@ void ForumFolderPickerTest::UnknownFolderIsDiscoveredThroughTheWinePrefix() {
              "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\AirCraft 97] 1\n"
              "\"UninstallString\"=\"C:\\\\WINDOWS\\\\unvise.exe /LC:\\\\AC97\\\\INSTALL.LOG\"\n");
   WriteBytes(Install() + QStringLiteral("INSTALL.LOG"), "Title=AirCraft 97\r\n0=C:\\AC97\\AirCraft.exe\r\n");
-  TForm2 picker(nullptr, prompts_, AirCraftEnvironment::Wine((Root() + QStringLiteral("/prefix")).toStdString()));
+  ForumFolderPicker picker(nullptr, prompts_,
+                           AircraftEnvironment::Wine((Root() + QStringLiteral("/prefix")).toStdString()));
   QString folder;
-  QVERIFY(picker.FormShow(folder));
+  QVERIFY(picker.LoadFolder(folder));
   const QString expected = QFileInfo(Install()).canonicalFilePath() + QLatin1Char('/');
-  QCOMPARE(picker.StaticText1->text(), expected);
+  QCOMPARE(Control<QLabel>(picker, "StaticText1")->text(), expected);
   QCOMPARE(folder, expected);
   QCOMPARE(picker.CommonLogFolder(), Common());
 
   // Nothing found: the field and AirCraftFolder stay empty, without a message.
   auto nothing = MakePicker(nullptr, "");
   QString empty;
-  QVERIFY(nothing->FormShow(empty));
+  QVERIFY(nothing->LoadFolder(empty));
   QCOMPARE(empty, QString());
-  QCOMPARE(nothing->ListView1->topLevelItemCount(), 0);
+  QCOMPARE(Control<QTreeWidget>(nothing, "ListView1")->topLevelItemCount(), 0);
   QVERIFY(prompts_.messages.isEmpty());
   QCOMPARE(prompts_.beeps, 0);
 }
@@ -198,20 +201,20 @@ void ForumFolderPickerTest::UnknownFolderIsDiscoveredThroughTheWinePrefix() {
 void ForumFolderPickerTest::MissingGlobalDatBeepsAndSaysSo() {
   auto picker = MakePicker();
   QString folder = Root() + QStringLiteral("/drive_c/");
-  QVERIFY(picker->FormShow(folder));
+  QVERIFY(picker->LoadFolder(folder));
   QCOMPARE(prompts_.beeps, 1);
   QCOMPARE(prompts_.messages, QStringList{QStringLiteral("指定されたAirCraft 97本体フォルダにGlobal.Datが見つかりません")});
   QCOMPARE(picker->CommonLogFolder(), QString());
-  QCOMPARE(picker->ListView1->topLevelItemCount(), 0);
+  QCOMPARE(Control<QTreeWidget>(picker, "ListView1")->topLevelItemCount(), 0);
 }
 
 void ForumFolderPickerTest::EmptyCommonLogFolderListsNothingSilently() {
   WriteBytes(Install() + QStringLiteral("Global.Dat"), QByteArray("\x01\x02\x00" "C:\\AC97\\LOG", 14));
   auto picker = MakePicker();
   QString folder = Install();
-  QVERIFY(picker->FormShow(folder));
+  QVERIFY(picker->LoadFolder(folder));
   QCOMPARE(picker->CommonLogFolder(), QString());
-  QCOMPARE(picker->ListView1->topLevelItemCount(), 0);
+  QCOMPARE(Control<QTreeWidget>(picker, "ListView1")->topLevelItemCount(), 0);
   QVERIFY(prompts_.messages.isEmpty());
   QCOMPARE(prompts_.beeps, 0);
 }
@@ -219,12 +222,12 @@ void ForumFolderPickerTest::EmptyCommonLogFolderListsNothingSilently() {
 void ForumFolderPickerTest::ForumsWithoutFlistStayInSearchOrder() {
   auto picker = MakePicker();
   QString folder = Install();
-  QVERIFY(picker->FormShow(folder));
+  QVERIFY(picker->LoadFolder(folder));
   // NOLOGS has no Mes_??.LOG; Forum and mail are never forums.
-  QCOMPARE(Column(picker->ListView1, 0),
+  QCOMPARE(Column(Control<QTreeWidget>(picker, "ListView1"), 0),
            (QStringList{QStringLiteral("FGAL"), QStringLiteral("SFCORE"), QStringLiteral("PATIO"),
                         QStringLiteral("PATIO")}));
-  QCOMPARE(Column(picker->ListView1, 1),
+  QCOMPARE(Column(Control<QTreeWidget>(picker, "ListView1"), 1),
            (QStringList{QString(), QString(), QStringLiteral("."), QStringLiteral("Sub1")}));
 }
 
@@ -235,11 +238,11 @@ void ForumFolderPickerTest::FlistNamesAndSortsTheForums() {
                             "コアフォーラム（SFCORE） nifty:SFCORE\r\n"));
   auto picker = MakePicker();
   QString folder = Install();
-  QVERIFY(picker->FormShow(folder));
-  QCOMPARE(Column(picker->ListView1, 0),
+  QVERIFY(picker->LoadFolder(folder));
+  QCOMPARE(Column(Control<QTreeWidget>(picker, "ListView1"), 0),
            (QStringList{QStringLiteral("FGAL"), QStringLiteral("PATIO"), QStringLiteral("PATIO"),
                         QStringLiteral("SFCORE")}));
-  QCOMPARE(Column(picker->ListView1, 1),
+  QCOMPARE(Column(Control<QTreeWidget>(picker, "ListView1"), 1),
            (QStringList{QStringLiteral("ギャラリー(FGAL)  "), QStringLiteral("."), QStringLiteral("Sub1"),
                         QStringLiteral("コアフォーラム（SFCORE） ")}));
 }
@@ -247,35 +250,35 @@ void ForumFolderPickerTest::FlistNamesAndSortsTheForums() {
 void ForumFolderPickerTest::RoomListNamesOrderAndSelectedPath() {
   auto picker = MakePicker();
   QString folder = Install();
-  QVERIFY(picker->FormShow(folder));
-  Select(picker->ListView1, QStringLiteral("SFCORE"));
+  QVERIFY(picker->LoadFolder(folder));
+  Select(Control<QTreeWidget>(picker, "ListView1"), QStringLiteral("SFCORE"));
   QCOMPARE(picker->SelectedForumFolder(), QStringLiteral("SFCORE"));
-  QCOMPARE(Column(picker->ListView2, 0),
+  QCOMPARE(Column(Control<QTreeWidget>(picker, "ListView2"), 0),
            (QStringList{QStringLiteral("Mes_01.LOG"), QStringLiteral("MES_02.LOG"), QStringLiteral("AR_00001.LOG"),
                         QStringLiteral("Ar_00002.log")}));
-  QCOMPARE(Column(picker->ListView2, 1),
+  QCOMPARE(Column(Control<QTreeWidget>(picker, "ListView2"), 1),
            (QStringList{QStringLiteral("雑談の部屋"), QStringLiteral("質問の部屋"), QStringLiteral("第一の過去ログ"),
                         QString()}));
-  QCOMPARE(picker->StaticText2->text(), QString());
-  Select(picker->ListView2, QStringLiteral("MES_02.LOG"));
-  QCOMPARE(picker->StaticText2->text(), Common() + QStringLiteral("SFCORE/MES_02.LOG"));
+  QCOMPARE(Control<QLabel>(picker, "StaticText2")->text(), QString());
+  Select(Control<QTreeWidget>(picker, "ListView2"), QStringLiteral("MES_02.LOG"));
+  QCOMPARE(Control<QLabel>(picker, "StaticText2")->text(), Common() + QStringLiteral("SFCORE/MES_02.LOG"));
 
   // Descending: room logs still come first; the selection stays.
-  picker->RadioButton2->click();
-  QVERIFY(!picker->RadioButton1->isChecked());
-  QCOMPARE(Column(picker->ListView2, 0),
+  Control<QRadioButton>(picker, "RadioButton2")->click();
+  QVERIFY(!Control<QRadioButton>(picker, "RadioButton1")->isChecked());
+  QCOMPARE(Column(Control<QTreeWidget>(picker, "ListView2"), 0),
            (QStringList{QStringLiteral("MES_02.LOG"), QStringLiteral("Mes_01.LOG"), QStringLiteral("Ar_00002.log"),
                         QStringLiteral("AR_00001.LOG")}));
-  QCOMPARE(picker->ListView2->selectedItems().value(0)->text(0), QStringLiteral("MES_02.LOG"));
-  QCOMPARE(picker->StaticText2->text(), Common() + QStringLiteral("SFCORE/MES_02.LOG"));
-  picker->RadioButton1->click();
-  QVERIFY(!picker->RadioButton2->isChecked());
-  QCOMPARE(Column(picker->ListView2, 0).first(), QStringLiteral("Mes_01.LOG"));
+  QCOMPARE(Control<QTreeWidget>(picker, "ListView2")->selectedItems().value(0)->text(0), QStringLiteral("MES_02.LOG"));
+  QCOMPARE(Control<QLabel>(picker, "StaticText2")->text(), Common() + QStringLiteral("SFCORE/MES_02.LOG"));
+  Control<QRadioButton>(picker, "RadioButton1")->click();
+  QVERIFY(!Control<QRadioButton>(picker, "RadioButton2")->isChecked());
+  QCOMPARE(Column(Control<QTreeWidget>(picker, "ListView2"), 0).first(), QStringLiteral("Mes_01.LOG"));
 
   // Another forum empties the path.
-  Select(picker->ListView1, QStringLiteral("FGAL"));
-  QCOMPARE(Column(picker->ListView2, 0), QStringList{QStringLiteral("MES_01.LOG")});
-  QCOMPARE(picker->StaticText2->text(), QString());
+  Select(Control<QTreeWidget>(picker, "ListView1"), QStringLiteral("FGAL"));
+  QCOMPARE(Column(Control<QTreeWidget>(picker, "ListView2"), 0), QStringList{QStringLiteral("MES_01.LOG")});
+  QCOMPARE(Control<QLabel>(picker, "StaticText2")->text(), QString());
 }
 
 void ForumFolderPickerTest::PatioItemsLeadToTheirSubfolder() {
@@ -283,37 +286,38 @@ void ForumFolderPickerTest::PatioItemsLeadToTheirSubfolder() {
   WriteCp932(Install() + QStringLiteral("FLIST.DAT"), QStringLiteral("ＰＡＴＩＯ PATIO nifty:PATIO\r\n"));
   auto picker = MakePicker();
   QString folder = Install();
-  QVERIFY(picker->FormShow(folder));
-  Select(picker->ListView1, QStringLiteral("PATIO"), 1);
+  QVERIFY(picker->LoadFolder(folder));
+  Select(Control<QTreeWidget>(picker, "ListView1"), QStringLiteral("PATIO"), 1);
   QCOMPARE(picker->SelectedForumFolder(), QStringLiteral("Patio/Sub1"));
-  QCOMPARE(Column(picker->ListView2, 0), QStringList{QStringLiteral("MES_03.LOG")});
-  Select(picker->ListView2, QStringLiteral("MES_03.LOG"));
-  QCOMPARE(picker->StaticText2->text(), Common() + QStringLiteral("Patio/Sub1/MES_03.LOG"));
-  QVERIFY(QFileInfo(picker->StaticText2->text()).isFile());
+  QCOMPARE(Column(Control<QTreeWidget>(picker, "ListView2"), 0), QStringList{QStringLiteral("MES_03.LOG")});
+  Select(Control<QTreeWidget>(picker, "ListView2"), QStringLiteral("MES_03.LOG"));
+  QCOMPARE(Control<QLabel>(picker, "StaticText2")->text(), Common() + QStringLiteral("Patio/Sub1/MES_03.LOG"));
+  QVERIFY(QFileInfo(Control<QLabel>(picker, "StaticText2")->text()).isFile());
 
-  Select(picker->ListView1, QStringLiteral("PATIO"), 0);  // the "." item: logs lying in PATIO itself
-  QCOMPARE(Column(picker->ListView2, 0), QStringList{QStringLiteral("MES_05.LOG")});
-  Select(picker->ListView2, QStringLiteral("MES_05.LOG"));
-  QVERIFY(QFileInfo(picker->StaticText2->text()).isFile());
+  // The "." item: logs lying in PATIO itself.
+  Select(Control<QTreeWidget>(picker, "ListView1"), QStringLiteral("PATIO"), 0);
+  QCOMPARE(Column(Control<QTreeWidget>(picker, "ListView2"), 0), QStringList{QStringLiteral("MES_05.LOG")});
+  Select(Control<QTreeWidget>(picker, "ListView2"), QStringLiteral("MES_05.LOG"));
+  QVERIFY(QFileInfo(Control<QLabel>(picker, "StaticText2")->text()).isFile());
 }
 
 void ForumFolderPickerTest::BrowseChoosesAnotherFolder() {
   auto picker = MakePicker();
   QString folder = Root() + QStringLiteral("/drive_c/");  // no Global.Dat there
-  QVERIFY(picker->FormShow(folder));
-  QCOMPARE(picker->ListView1->topLevelItemCount(), 0);
+  QVERIFY(picker->LoadFolder(folder));
+  QCOMPARE(Control<QTreeWidget>(picker, "ListView1")->topLevelItemCount(), 0);
 
   prompts_.directory_answers.enqueue(QString());  // Cancel changes nothing
-  picker->Button1Click();
-  QCOMPARE(picker->StaticText1->text(), Root() + QStringLiteral("/drive_c/"));
+  picker->BrowseForFolder();
+  QCOMPARE(Control<QLabel>(picker, "StaticText1")->text(), Root() + QStringLiteral("/drive_c/"));
 
   prompts_.directory_answers.enqueue(Root() + QStringLiteral("/drive_c/AC97"));
-  picker->Button1->click();
+  Control<QPushButton>(picker, "Button1")->click();
   QCOMPARE(prompts_.directory_titles,
            (QStringList{QStringLiteral("フォルダの選択"), QStringLiteral("フォルダの選択")}));
-  QCOMPARE(picker->StaticText1->text(), Install());
+  QCOMPARE(Control<QLabel>(picker, "StaticText1")->text(), Install());
   QCOMPARE(picker->CommonLogFolder(), Common());
-  QCOMPARE(picker->ListView1->topLevelItemCount(), 4);
+  QCOMPARE(Control<QTreeWidget>(picker, "ListView1")->topLevelItemCount(), 4);
 }
 
 // With no installation found the lists say why they are empty and what to do;
@@ -321,30 +325,30 @@ void ForumFolderPickerTest::BrowseChoosesAnotherFolder() {
 void ForumFolderPickerTest::NothingFoundSaysWhatToDo() {
   auto picker = MakePicker(nullptr, "");
   QString folder;
-  QVERIFY(picker->FormShow(folder));
-  QVERIFY(!picker->NotFoundNote->isHidden());
-  QCOMPARE(picker->NotFoundNote->text(),
+  QVERIFY(picker->LoadFolder(folder));
+  QVERIFY(!Control<QLabel>(picker, "NotFoundNote")->isHidden());
+  QCOMPARE(Control<QLabel>(picker, "NotFoundNote")->text(),
            QStringLiteral("AirCraft 97 が見つかりません。\n「参照(R)」で AirCraft 97 のフォルダを選んでください。"));
   QVERIFY(prompts_.messages.isEmpty());
 
   prompts_.directory_answers.enqueue(Root() + QStringLiteral("/drive_c/AC97"));
-  picker->Button1Click();
-  QVERIFY(picker->NotFoundNote->isHidden());
-  QCOMPARE(picker->ListView1->topLevelItemCount(), 4);
+  picker->BrowseForFolder();
+  QVERIFY(Control<QLabel>(picker, "NotFoundNote")->isHidden());
+  QCOMPARE(Control<QTreeWidget>(picker, "ListView1")->topLevelItemCount(), 4);
 
   QString known = Install();
   auto other = MakePicker(nullptr, "");
-  QVERIFY(other->FormShow(known));
-  QVERIFY(other->NotFoundNote->isHidden());
+  QVERIFY(other->LoadFolder(known));
+  QVERIFY(Control<QLabel>(other, "NotFoundNote")->isHidden());
 }
 
 void ForumFolderPickerTest::OkGivesTheFolderAndFileCancelGivesNothing() {
   auto picker = MakePicker();
   QString folder = Install();
   AfterShow(picker.get(), [&] {
-    Select(picker->ListView1, QStringLiteral("SFCORE"));
-    Select(picker->ListView2, QStringLiteral("Mes_01.LOG"));
-    picker->BitBtn1->click();
+    Select(Control<QTreeWidget>(picker, "ListView1"), QStringLiteral("SFCORE"));
+    Select(Control<QTreeWidget>(picker, "ListView2"), QStringLiteral("Mes_01.LOG"));
+    Control<QPushButton>(picker, "BitBtn1")->click();
   });
   ForumFolderPick pick = picker->ShowModalFor(nullptr, folder);
   QVERIFY(pick.accepted);
@@ -353,10 +357,10 @@ void ForumFolderPickerTest::OkGivesTheFolderAndFileCancelGivesNothing() {
 
   // The file is gone by the time OK is pressed: the folder only.
   AfterShow(picker.get(), [&] {
-    Select(picker->ListView1, QStringLiteral("SFCORE"));
-    Select(picker->ListView2, QStringLiteral("MES_02.LOG"));
-    QFile::remove(picker->StaticText2->text());
-    picker->BitBtn1->click();
+    Select(Control<QTreeWidget>(picker, "ListView1"), QStringLiteral("SFCORE"));
+    Select(Control<QTreeWidget>(picker, "ListView2"), QStringLiteral("MES_02.LOG"));
+    QFile::remove(Control<QLabel>(picker, "StaticText2")->text());
+    Control<QPushButton>(picker, "BitBtn1")->click();
   });
   pick = picker->ShowModalFor(nullptr, folder);
   QVERIFY(pick.accepted);
@@ -364,9 +368,9 @@ void ForumFolderPickerTest::OkGivesTheFolderAndFileCancelGivesNothing() {
   QCOMPARE(pick.file, QString());
 
   AfterShow(picker.get(), [&] {
-    Select(picker->ListView1, QStringLiteral("SFCORE"));
-    Select(picker->ListView2, QStringLiteral("Mes_01.LOG"));
-    picker->BitBtn2->click();
+    Select(Control<QTreeWidget>(picker, "ListView1"), QStringLiteral("SFCORE"));
+    Select(Control<QTreeWidget>(picker, "ListView2"), QStringLiteral("Mes_01.LOG"));
+    Control<QPushButton>(picker, "BitBtn2")->click();
   });
   pick = picker->ShowModalFor(nullptr, folder);
   QVERIFY(!pick.accepted);
@@ -379,7 +383,8 @@ void ForumFolderPickerTest::UnreadableInstallRecordEndsTheShow() {
              "WINE REGISTRY Version 2\n"
              "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\AirCraft 97] 1\n"
              "\"UninstallString\"=\"C:\\\\WINDOWS\\\\unvise.exe /LC:\\\\AC97\\\\GONE.LOG\"\n");
-  TForm2 picker(nullptr, prompts_, AirCraftEnvironment::Wine((Root() + QStringLiteral("/prefix")).toStdString()));
+  ForumFolderPicker picker(nullptr, prompts_,
+                           AircraftEnvironment::Wine((Root() + QStringLiteral("/prefix")).toStdString()));
   QString folder;
   // A picker left open would hang here; close it after a while in any case.
   QTimer::singleShot(3000, &picker, [&] { picker.reject(); });

@@ -1,5 +1,5 @@
 #pragma once
-// The options window "発言集計ｵﾌﾟｼｮﾝ設定" (TForm4): ranking order, period, the
+// The options window "発言集計ｵﾌﾟｼｮﾝ設定": ranking order, period, the
 // four graphs and the two minimising flags, with its own copy of the period
 // until OK. The main window opens it with its applied values and applies
 // what RunOptionsWindow returns.
@@ -14,8 +14,6 @@ class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QPushButton;
-class QRadioButton;
 
 namespace fenrik {
 
@@ -27,45 +25,23 @@ class UserPrompts;
 // the main window's two minimising flags.
 struct StatisticsOptions {
   ReportOptions reports;
-  bool minimize_while_running = false;  // OptMini
-  bool restore_when_done = false;       // OptRest
+  bool minimize_while_running = false;
+  bool restore_when_done = false;
 };
 
-class TForm4 : public QDialog {
+class OptionsDialog : public QDialog {
   Q_OBJECT
 
  public:
   // `main_window` is where the period window is centred; `today` presets an
   // empty last date.
-  TForm4(PeriodWindowOpener& opener, UserPrompts& prompts, QWidget* main_window, QDate today,
-         QWidget* parent = nullptr);
+  OptionsDialog(PeriodWindowOpener& opener, UserPrompts& prompts, QWidget* main_window, QDate today,
+                QWidget* parent = nullptr);
 
   // Opening: the controls and the window's copy from the applied values.
-  void FormCreate(const StatisticsOptions& applied);
+  void ShowApplied(const StatisticsOptions& applied);
   // What applying on OK makes of the applied values.
   StatisticsOptions Applied() const;
-
-  void FormShow();
-  void RadioGroup2Click(int index);
-  void BitBtn3Click();  // "D&ATE"
-  void BitBtn4Click();  // "&NUMBER"
-  void CheckBox5Click();
-
-  QGroupBox* RadioGroup1;
-  QButtonGroup* RadioGroup1Items;
-  QGroupBox* RadioGroup2;
-  QButtonGroup* RadioGroup2Items;
-  QCheckBox* CheckBox1;
-  QCheckBox* CheckBox2;
-  QCheckBox* CheckBox3;
-  QCheckBox* CheckBox4;
-  QCheckBox* CheckBox5;
-  QCheckBox* CheckBox6;
-  QPushButton* BitBtn3;
-  QPushButton* BitBtn4;
-  QLabel* StaticText1;
-  QPushButton* BitBtn1;  // "&OK"
-  QPushButton* BitBtn2;  // "&Cancel"
 
   // The window's copy of the period values.
   std::string DateFrom, DateTo, NumFrom, NumTo;
@@ -74,6 +50,15 @@ class TForm4 : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Each show: the period text of the selected item, the restore box's rule.
+  void RefreshOnShow();
+  // A user's choice of a period item: none, or the period window for it.
+  void ChoosePeriodItem(int index);
+  // "D&ATE" and "&NUMBER": the period window, then its item selected on OK.
+  void ChooseDates();
+  void ChooseNumbers();
+  // The restore box is enabled only while the minimise box is ticked.
+  void FollowMinimizeBox();
   int PeriodItem() const;
   void SelectPeriodItem(int index);
   // Opens the period window for item 1 (dates) or 2 (numbers); true on OK.
@@ -85,6 +70,16 @@ class TForm4 : public QDialog {
   QDate today_;
   StatisticsOptions applied_;
   int period_item_ = 0;  // the item selected before a user's click
+
+  QButtonGroup* order_items_;
+  QButtonGroup* period_items_;
+  QCheckBox* graph_days_box_;
+  QCheckBox* graph_months_box_;
+  QCheckBox* graph_hours_box_;
+  QCheckBox* graph_weekdays_box_;
+  QCheckBox* minimize_box_;
+  QCheckBox* restore_box_;
+  QLabel* period_text_;
 };
 
 // Opens the options window centred on `main_window`; the new values on OK,

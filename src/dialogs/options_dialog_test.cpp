@@ -11,15 +11,19 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "components/fake_user_prompts.h"
-#include "dialogs/fake_period_window_opener.h"
+#include "testing/fake_period_window_opener.h"
+#include "testing/fake_user_prompts.h"
+#include "testing/find_control.h"
 
 using fenrik::AggregationPeriod;
 using fenrik::FakePeriodWindowOpener;
 using fenrik::FakeUserPrompts;
+using fenrik::OptionsDialog;
 using fenrik::PeriodRange;
 using fenrik::StatisticsOptions;
-using fenrik::TForm4;
+using fenrik::testing::CheckedItem;
+using fenrik::testing::Control;
+using fenrik::testing::RadioItem;
 
 namespace {
 
@@ -35,14 +39,14 @@ StatisticsOptions Applied(int mode = 0) {
 struct Fixture {
   FakeUserPrompts prompts;
   FakePeriodWindowOpener opener;
-  TForm4 window{opener, prompts, nullptr, kToday};
+  OptionsDialog window{opener, prompts, nullptr, kToday};
 
   explicit Fixture(const StatisticsOptions& applied) {
-    window.FormCreate(applied);
+    window.ShowApplied(applied);
     window.show();
   }
-  QAbstractButton* PeriodItem(int id) { return window.RadioGroup2Items->button(id); }
-  QString Text() const { return window.StaticText1->text(); }
+  QAbstractButton* PeriodItem(int id) { return RadioItem(window, "RadioGroup2", id); }
+  QString Text() const { return Control<QLabel>(window, "StaticText1")->text(); }
 };
 
 }  // namespace
@@ -54,17 +58,17 @@ class OptionsDialogTest : public QObject {
   void Captions() {
     Fixture f(Applied());
     QCOMPARE(f.window.windowTitle(), QStringLiteral("発言集計ｵﾌﾟｼｮﾝ設定"));
-    QCOMPARE(f.window.RadioGroup1->title(), QStringLiteral("集計ﾓｰﾄﾞ(&S)"));
-    QCOMPARE(f.window.RadioGroup2->title(), QStringLiteral("期間集計(&P)"));
-    QCOMPARE(f.window.RadioGroup1Items->button(1)->text(), QStringLiteral("発言順"));
+    QCOMPARE(Control<QGroupBox>(f.window, "RadioGroup1")->title(), QStringLiteral("集計ﾓｰﾄﾞ(&S)"));
+    QCOMPARE(Control<QGroupBox>(f.window, "RadioGroup2")->title(), QStringLiteral("期間集計(&P)"));
+    QCOMPARE(RadioItem(f.window, "RadioGroup1", 1)->text(), QStringLiteral("発言順"));
     QCOMPARE(f.PeriodItem(1)->text(), QStringLiteral("日付別指定"));
-    QCOMPARE(f.window.CheckBox3->text(), QStringLiteral("時間帯別集計(&H)"));
-    QCOMPARE(f.window.CheckBox6->text(), QStringLiteral("集計終了で元に戻す"));
-    QCOMPARE(f.window.BitBtn3->text(), QStringLiteral("D&ATE"));
-    QCOMPARE(f.window.BitBtn4->toolTip(), QStringLiteral("集計期間を発言番号で指定します"));
-    QCOMPARE(f.window.StaticText1->toolTip(), QStringLiteral("集計期間"));
-    QCOMPARE(f.window.BitBtn1->text(), QStringLiteral("&OK"));
-    QCOMPARE(f.window.BitBtn2->text(), QStringLiteral("&Cancel"));
+    QCOMPARE(Control<QCheckBox>(f.window, "CheckBox3")->text(), QStringLiteral("時間帯別集計(&H)"));
+    QCOMPARE(Control<QCheckBox>(f.window, "CheckBox6")->text(), QStringLiteral("集計終了で元に戻す"));
+    QCOMPARE(Control<QPushButton>(f.window, "BitBtn3")->text(), QStringLiteral("D&ATE"));
+    QCOMPARE(Control<QPushButton>(f.window, "BitBtn4")->toolTip(), QStringLiteral("集計期間を発言番号で指定します"));
+    QCOMPARE(Control<QLabel>(f.window, "StaticText1")->toolTip(), QStringLiteral("集計期間"));
+    QCOMPARE(Control<QPushButton>(f.window, "BitBtn1")->text(), QStringLiteral("&OK"));
+    QCOMPARE(Control<QPushButton>(f.window, "BitBtn2")->text(), QStringLiteral("&Cancel"));
   }
 
   void OpensWithTheAppliedValues() {
@@ -73,29 +77,33 @@ class OptionsDialogTest : public QObject {
     applied.reports.graph_month = applied.reports.graph_week = true;
     applied.minimize_while_running = applied.restore_when_done = true;
     Fixture f(applied);
-    QCOMPARE(f.window.RadioGroup1Items->checkedId(), 1);
-    QCOMPARE(f.window.RadioGroup2Items->checkedId(), 2);
-    QVERIFY(!f.window.CheckBox1->isChecked() && f.window.CheckBox2->isChecked());
-    QVERIFY(!f.window.CheckBox3->isChecked() && f.window.CheckBox4->isChecked());
-    QVERIFY(f.window.CheckBox6->isEnabled() && f.window.CheckBox6->isChecked());
+    QCOMPARE(CheckedItem(f.window, "RadioGroup1"), 1);
+    QCOMPARE(CheckedItem(f.window, "RadioGroup2"), 2);
+    QVERIFY(!Control<QCheckBox>(f.window, "CheckBox1")->isChecked() &&
+            Control<QCheckBox>(f.window, "CheckBox2")->isChecked());
+    QVERIFY(!Control<QCheckBox>(f.window, "CheckBox3")->isChecked() &&
+            Control<QCheckBox>(f.window, "CheckBox4")->isChecked());
+    QVERIFY(Control<QCheckBox>(f.window, "CheckBox6")->isEnabled() &&
+            Control<QCheckBox>(f.window, "CheckBox6")->isChecked());
     QCOMPARE(f.Text(), QStringLiteral("#00001 ～ #65000"));  // the form shown on opening
     QVERIFY(f.opener.opened.isEmpty());                      // opening selects without asking
     QCOMPARE(Fixture(Applied(1)).Text(), QStringLiteral("1987/04/01 ～ 1999/03/31"));
     QCOMPARE(Fixture(Applied(0)).Text(), QStringLiteral("(なし)"));
-    QCOMPARE(Fixture(Applied(7)).window.RadioGroup2Items->checkedId(), 0);
+    QCOMPARE(CheckedItem(Fixture(Applied(7)).window, "RadioGroup2"), 0);
   }
 
   void CheckBox5DecidesCheckBox6() {
     StatisticsOptions applied = Applied();
     applied.restore_when_done = true;  // inconsistent store: cleared on show
     Fixture f(applied);
-    QVERIFY(!f.window.CheckBox6->isEnabled());
-    QVERIFY(!f.window.CheckBox6->isChecked());
-    f.window.CheckBox5->click();
-    QVERIFY(f.window.CheckBox6->isEnabled());
-    f.window.CheckBox6->click();
-    f.window.CheckBox5->click();
-    QVERIFY(!f.window.CheckBox6->isEnabled() && !f.window.CheckBox6->isChecked());
+    QVERIFY(!Control<QCheckBox>(f.window, "CheckBox6")->isEnabled());
+    QVERIFY(!Control<QCheckBox>(f.window, "CheckBox6")->isChecked());
+    Control<QCheckBox>(f.window, "CheckBox5")->click();
+    QVERIFY(Control<QCheckBox>(f.window, "CheckBox6")->isEnabled());
+    Control<QCheckBox>(f.window, "CheckBox6")->click();
+    Control<QCheckBox>(f.window, "CheckBox5")->click();
+    QVERIFY(!Control<QCheckBox>(f.window, "CheckBox6")->isEnabled() &&
+            !Control<QCheckBox>(f.window, "CheckBox6")->isChecked());
     QVERIFY(!f.window.Applied().restore_when_done);
   }
 
@@ -114,7 +122,7 @@ class OptionsDialogTest : public QObject {
 
     f.opener.answers.enqueue(std::nullopt);  // Cancel falls back to none
     f.PeriodItem(1)->click();
-    QCOMPARE(f.window.RadioGroup2Items->checkedId(), 0);
+    QCOMPARE(CheckedItem(f.window, "RadioGroup2"), 0);
     QCOMPARE(f.Text(), QStringLiteral("(なし)"));
 
     f.opener.answers.enqueue(PeriodRange{"1997/03/01", "1997/03/31"});
@@ -126,15 +134,15 @@ class OptionsDialogTest : public QObject {
   void DateAndNumberButtonsSelectTheirItem() {
     Fixture f(Applied(0));
     f.opener.answers.enqueue(PeriodRange{"1997/03/01", "1997/03/31"});
-    f.window.BitBtn3->click();
-    QCOMPARE(f.window.RadioGroup2Items->checkedId(), 1);
+    Control<QPushButton>(f.window, "BitBtn3")->click();
+    QCOMPARE(CheckedItem(f.window, "RadioGroup2"), 1);
     QCOMPARE(f.opener.opened.size(), 1);  // selecting by code opens nothing more
     f.opener.answers.enqueue(PeriodRange{"00005", "00006"});
-    f.window.BitBtn4->click();
-    QCOMPARE(f.window.RadioGroup2Items->checkedId(), 2);
+    Control<QPushButton>(f.window, "BitBtn4")->click();
+    QCOMPARE(CheckedItem(f.window, "RadioGroup2"), 2);
     QCOMPARE(f.Text(), QStringLiteral("#00005～ #00006"));
-    f.window.BitBtn3->click();  // Cancel
-    QCOMPARE(f.window.RadioGroup2Items->checkedId(), 0);
+    Control<QPushButton>(f.window, "BitBtn3")->click();  // Cancel
+    QCOMPARE(CheckedItem(f.window, "RadioGroup2"), 0);
     QCOMPARE(f.Text(), QStringLiteral("(なし)"));
   }
 
@@ -142,13 +150,13 @@ class OptionsDialogTest : public QObject {
     StatisticsOptions applied = Applied(0);
     Fixture f(applied);
     f.opener.answers.enqueue(PeriodRange{"1997/03/01", "1997/03/31"});
-    f.window.BitBtn3->click();
+    Control<QPushButton>(f.window, "BitBtn3")->click();
     f.opener.answers.enqueue(PeriodRange{"00010", "00020"});
     f.PeriodItem(2)->click();
-    f.window.RadioGroup1Items->button(1)->click();
-    f.window.CheckBox1->click();
-    f.window.CheckBox5->click();
-    f.window.CheckBox6->click();
+    RadioItem(f.window, "RadioGroup1", 1)->click();
+    Control<QCheckBox>(f.window, "CheckBox1")->click();
+    Control<QCheckBox>(f.window, "CheckBox5")->click();
+    Control<QCheckBox>(f.window, "CheckBox6")->click();
     StatisticsOptions result = f.window.Applied();
     QCOMPARE(result.reports.period.Mode, 2);
     QCOMPARE(result.reports.period.NumFrom, std::string("00010"));
@@ -175,10 +183,10 @@ class OptionsDialogTest : public QObject {
     StatisticsOptions applied = Applied(0);
     applied.reports.period.DateTo = "1999/13/01";
     Fixture f(applied);
-    f.window.BitBtn3->click();
+    Control<QPushButton>(f.window, "BitBtn3")->click();
     QVERIFY(f.opener.opened.isEmpty());
     QCOMPARE(f.prompts.errors, QStringList{QStringLiteral("'1999/13/01' は日付ではありません")});
-    QCOMPARE(f.window.RadioGroup2Items->checkedId(), 0);
+    QCOMPARE(CheckedItem(f.window, "RadioGroup2"), 0);
     QCOMPARE(f.window.Applied().reports.period.DateTo, std::string("1999/13/01"));
   }
 
@@ -188,17 +196,17 @@ class OptionsDialogTest : public QObject {
     QWidget main;
     main.setGeometry(10, 20, 632, 408);
     QTimer::singleShot(0, [] {
-      auto* window = qobject_cast<TForm4*>(QApplication::activeModalWidget());
+      auto* window = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
       QVERIFY(window);
-      window->CheckBox2->click();
-      window->BitBtn2->click();
+      Control<QCheckBox>(window, "CheckBox2")->click();
+      Control<QPushButton>(window, "BitBtn2")->click();
     });
     QVERIFY(!fenrik::RunOptionsWindow(opener, prompts, &main, Applied(), kToday));
     QTimer::singleShot(0, [] {
-      auto* window = qobject_cast<TForm4*>(QApplication::activeModalWidget());
+      auto* window = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
       QVERIFY(window);
-      window->CheckBox2->click();
-      window->BitBtn1->click();
+      Control<QCheckBox>(window, "CheckBox2")->click();
+      Control<QPushButton>(window, "BitBtn1")->click();
     });
     auto result = fenrik::RunOptionsWindow(opener, prompts, &main, Applied(), kToday);
     QVERIFY(result && result->reports.graph_month);

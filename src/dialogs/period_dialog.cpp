@@ -12,13 +12,15 @@
 #include <QVBoxLayout>
 
 #include "components/cp932_qstring.h"
+#include "components/named_control.h"
 #include "components/user_prompts.h"
+#include "components/widget_hint.h"
 #include "components/window_placement.h"
 #include "dialogs/date_picker.h"
+#include "dialogs/number_field.h"
 #include "logmodel/fenrik_error.h"
 #include "logmodel/int_text.h"
 #include "logmodel/text_format.h"
-#include "reports/number_edit.h"
 
 namespace fenrik {
 namespace {
@@ -30,43 +32,28 @@ const char kLastNumberFallback[] = "65000";
 
 QString FiveDigits(int value) { return QString::fromStdString(Format("%.5d", {value})); }
 
-
 QDate ToQDate(DateTime value) {
   const DateTime::Parts parts = value.parts();
   return QDate(parts.year, parts.month, parts.day);
 }
 
-QDateEdit* MakeDatePicker(QWidget* parent, const QString& name, const QString& hint) {
-  auto* picker = new DatePicker(parent);
-  picker->setObjectName(name);
+QDateEdit* MakeDatePicker(QWidget* parent, const char* name, const QString& hint) {
+  auto* picker = Named(new DatePicker(parent), name);
   picker->setCalendarPopup(true);
   picker->setDisplayFormat(QStringLiteral("yyyy'年'M'月'd'日'"));
   picker->setMinimumDate(QDate(1, 1, 1));
   picker->setMaximumDate(QDate(9999, 12, 31));
-  SetWidgetHint(picker, hint);
+  SetHint(picker, hint);
   return picker;
 }
 
-QLineEdit* MakeNumberField(QWidget* parent, const QString& name, const QString& hint) {
-  auto* field = new QLineEdit(parent);
-  field->setObjectName(name);
-  field->setInputMask(QStringLiteral("00000;_"));  // five optional digits, '_' shown for a blank
-  field->setMaxLength(5);
-  SetWidgetHint(field, hint);
+QLineEdit* MakeNumberField(QWidget* parent, const char* name, const QString& hint) {
+  QLineEdit* field = Named(NewNumberField(parent), name);
+  SetHint(field, hint);
   return field;
 }
 
-void ApplyExitRule(QLineEdit* field, const char* fallback) {
-  const std::string text = NumberFieldText(field).toStdString();
-  field->setText(QString::fromStdString(NormaliseNumberEdit(text, fallback)));
-}
-
 }  // namespace
-
-void SetWidgetHint(QWidget* widget, const QString& hint) {
-  widget->setToolTip(hint);
-  widget->setStatusTip(hint);
-}
 
 void CentreOnWindow(QWidget* window, const QWidget* main_window) {
   if (!main_window) return;
@@ -74,172 +61,162 @@ void CentreOnWindow(QWidget* window, const QWidget* main_window) {
   PlaceOverOwner(window, main_window);
 }
 
-QString NumberFieldText(const QLineEdit* field) {
-  QString text = field->displayText();
-  text.replace(QLatin1Char('_'), QLatin1Char(' '));
-  return text;
-}
-
-TForm3::TForm3(UserPrompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts) {
+PeriodDialog::PeriodDialog(UserPrompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts) {
   setObjectName(QStringLiteral("Form3"));
   setWindowTitle(QStringLiteral("集計期間の指定"));
 
-  DateGroup = new QGroupBox(QStringLiteral("日付指定"), this);
-  DateTimePicker1 = MakeDatePicker(DateGroup, QStringLiteral("DateTimePicker1"), QStringLiteral("発言集計の開始年月日"));
-  DateTimePicker2 = MakeDatePicker(DateGroup, QStringLiteral("DateTimePicker2"), QStringLiteral("発言集計の終了年月日"));
-  auto* dates = new QGridLayout(DateGroup);
-  dates->addWidget(DateTimePicker1, 0, 0);
-  dates->addWidget(new QLabel(QStringLiteral("から"), DateGroup), 0, 1);
-  dates->addWidget(DateTimePicker2, 1, 0);
-  dates->addWidget(new QLabel(QStringLiteral("まで"), DateGroup), 1, 1);
+  auto* date_group = new QGroupBox(QStringLiteral("日付指定"), this);
+  first_date_ = MakeDatePicker(date_group, "DateTimePicker1", QStringLiteral("発言集計の開始年月日"));
+  last_date_ = MakeDatePicker(date_group, "DateTimePicker2", QStringLiteral("発言集計の終了年月日"));
+  auto* dates = new QGridLayout(date_group);
+  dates->addWidget(first_date_, 0, 0);
+  dates->addWidget(new QLabel(QStringLiteral("から"), date_group), 0, 1);
+  dates->addWidget(last_date_, 1, 0);
+  dates->addWidget(new QLabel(QStringLiteral("まで"), date_group), 1, 1);
 
-  NumberGroup = new QGroupBox(QStringLiteral("番号指定"), this);
-  MaskEdit1 = MakeNumberField(NumberGroup, QStringLiteral("MaskEdit1"), QStringLiteral("開始発言番号"));
-  MaskEdit2 = MakeNumberField(NumberGroup, QStringLiteral("MaskEdit2"), QStringLiteral("終了発言番号"));
-  auto* from_label = new QLabel(QStringLiteral("&FROM"), NumberGroup);
-  from_label->setBuddy(MaskEdit1);
-  auto* to_label = new QLabel(QStringLiteral("&TO"), NumberGroup);
-  to_label->setBuddy(MaskEdit2);
-  auto* numbers = new QGridLayout(NumberGroup);
+  auto* number_group = new QGroupBox(QStringLiteral("番号指定"), this);
+  first_number_ = MakeNumberField(number_group, "MaskEdit1", QStringLiteral("開始発言番号"));
+  last_number_ = MakeNumberField(number_group, "MaskEdit2", QStringLiteral("終了発言番号"));
+  auto* from_label = new QLabel(QStringLiteral("&FROM"), number_group);
+  from_label->setBuddy(first_number_);
+  auto* to_label = new QLabel(QStringLiteral("&TO"), number_group);
+  to_label->setBuddy(last_number_);
+  auto* numbers = new QGridLayout(number_group);
   numbers->addWidget(from_label, 0, 0);
-  numbers->addWidget(MaskEdit1, 0, 1);
+  numbers->addWidget(first_number_, 0, 1);
   numbers->addWidget(to_label, 1, 0);
-  numbers->addWidget(MaskEdit2, 1, 1);
-  MaskEdit1->installEventFilter(this);
-  MaskEdit2->installEventFilter(this);
+  numbers->addWidget(last_number_, 1, 1);
+  first_number_->installEventFilter(this);
+  last_number_->installEventFilter(this);
 
-  BitBtn4 = new QPushButton(QStringLiteral("&Back"), this);
-  BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
-  BitBtn3 = new QPushButton(QStringLiteral("&Foward"), this);
-  BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-  BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-  BitBtn1->setDefault(true);
-  SetWidgetHint(BitBtn1, QStringLiteral("指定された範囲で設定"));
-  BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
-  BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-  connect(BitBtn3, &QPushButton::clicked, this, &TForm3::BitBtn3Click);
-  connect(BitBtn4, &QPushButton::clicked, this, &TForm3::BitBtn4Click);
-  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+  auto* back_button = Named(new QPushButton(QStringLiteral("&Back"), this), "BitBtn4");
+  auto* forward_button = Named(new QPushButton(QStringLiteral("&Foward"), this), "BitBtn3");
+  auto* ok_button = Named(new QPushButton(QStringLiteral("OK"), this), "BitBtn1");
+  ok_button->setDefault(true);
+  SetHint(ok_button, QStringLiteral("指定された範囲で設定"));
+  auto* cancel_button = Named(new QPushButton(QStringLiteral("Cancel"), this), "BitBtn2");
+  connect(forward_button, &QPushButton::clicked, this, &PeriodDialog::MoveForward);
+  connect(back_button, &QPushButton::clicked, this, &PeriodDialog::MoveBack);
+  connect(ok_button, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* moves = new QHBoxLayout;
-  moves->addWidget(BitBtn4);
-  moves->addWidget(BitBtn3);
+  moves->addWidget(back_button);
+  moves->addWidget(forward_button);
   auto* closes = new QHBoxLayout;
   closes->addStretch();
-  closes->addWidget(BitBtn1);
-  closes->addWidget(BitBtn2);
+  closes->addWidget(ok_button);
+  closes->addWidget(cancel_button);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(DateGroup);
-  layout->addWidget(NumberGroup);
+  layout->addWidget(date_group);
+  layout->addWidget(number_group);
   layout->addLayout(moves);
   layout->addLayout(closes);
   setFixedSize(sizeHint());
   Preset(PeriodWindowPresets{});
 }
 
-void TForm3::Preset(const PeriodWindowPresets& presets) {
-  DateTimePicker1->setEnabled(presets.date_mode);
-  DateTimePicker2->setEnabled(presets.date_mode);
-  MaskEdit1->setEnabled(!presets.date_mode);
-  MaskEdit2->setEnabled(!presets.date_mode);
-  if (presets.first_date) DateTimePicker1->setDate(*presets.first_date);
-  if (presets.last_date) DateTimePicker2->setDate(*presets.last_date);
-  if (presets.first_number) MaskEdit1->setText(*presets.first_number);
-  if (presets.last_number) MaskEdit2->setText(*presets.last_number);
+void PeriodDialog::Preset(const PeriodWindowPresets& presets) {
+  first_date_->setEnabled(presets.date_mode);
+  last_date_->setEnabled(presets.date_mode);
+  first_number_->setEnabled(!presets.date_mode);
+  last_number_->setEnabled(!presets.date_mode);
+  if (presets.first_date) first_date_->setDate(*presets.first_date);
+  if (presets.last_date) last_date_->setDate(*presets.last_date);
+  if (presets.first_number) first_number_->setText(*presets.first_number);
+  if (presets.last_number) last_number_->setText(*presets.last_number);
   // Typing starts in the first field of the enabled pair when the window opens.
-  if (!isVisible()) (presets.date_mode ? static_cast<QWidget*>(DateTimePicker1) : MaskEdit1)->setFocus();
+  if (!isVisible()) (presets.date_mode ? static_cast<QWidget*>(first_date_) : first_number_)->setFocus();
 }
 
-bool TForm3::DateMode() const { return DateTimePicker1->isEnabled(); }
+bool PeriodDialog::DateMode() const { return first_date_->isEnabled(); }
 
-PeriodRange TForm3::Result() const {
+PeriodRange PeriodDialog::Result() const {
   if (DateMode()) {
-    return {DateTimePicker1->date().toString(QStringLiteral("yyyy/MM/dd")).toStdString(),
-            DateTimePicker2->date().toString(QStringLiteral("yyyy/MM/dd")).toStdString()};
+    return {first_date_->date().toString(QStringLiteral("yyyy/MM/dd")).toStdString(),
+            last_date_->date().toString(QStringLiteral("yyyy/MM/dd")).toStdString()};
   }
-  return {NumberFieldText(MaskEdit1).toStdString(), NumberFieldText(MaskEdit2).toStdString()};
+  return {NumberFieldText(first_number_).toStdString(), NumberFieldText(last_number_).toStdString()};
 }
 
-void TForm3::BitBtn3Click() {
+void PeriodDialog::MoveForward() {
   if (DateMode())
     MoveDates(true);
   else
     MoveNumbers(true);
 }
 
-void TForm3::BitBtn4Click() {
+void PeriodDialog::MoveBack() {
   if (DateMode())
     MoveDates(false);
   else
     MoveNumbers(false);
 }
 
-void TForm3::MoveDates(bool forward) {
-  const QDate first = DateTimePicker1->date();
-  const QDate last = DateTimePicker2->date();
+void PeriodDialog::MoveDates(bool forward) {
+  const QDate first = first_date_->date();
+  const QDate last = last_date_->date();
   const qint64 span = first.daysTo(last);
   if (forward) {
-    DateTimePicker1->setDate(last.addDays(1));
-    DateTimePicker2->setDate(last.addDays(span + 1));
+    first_date_->setDate(last.addDays(1));
+    last_date_->setDate(last.addDays(span + 1));
   } else {
-    DateTimePicker2->setDate(first.addDays(-1));
-    DateTimePicker1->setDate(first.addDays(-span - 1));
+    last_date_->setDate(first.addDays(-1));
+    first_date_->setDate(first.addDays(-span - 1));
   }
 }
 
-void TForm3::MoveNumbers(bool forward) {
+void PeriodDialog::MoveNumbers(bool forward) {
   int first = 0;
   int last = 0;
   try {
-    first = StrToInt(NumberFieldText(MaskEdit1).toStdString());
-    last = StrToInt(NumberFieldText(MaskEdit2).toStdString());
+    first = StrToInt(NumberFieldText(first_number_).toStdString());
+    last = StrToInt(NumberFieldText(last_number_).toStdString());
   } catch (const FenrikError& error) {
     prompts_.ShowError(this, FromCp932(error.message()));
     return;
   }
   const int span = last - first;
   if (forward) {
-    MaskEdit1->setText(last >= kHighestNumber - 2 ? FiveDigits(kHighestNumber - 1) : FiveDigits(last + 1));
+    first_number_->setText(last >= kHighestNumber - 2 ? FiveDigits(kHighestNumber - 1) : FiveDigits(last + 1));
     const long long to = static_cast<long long>(last) + span + 1;
-    MaskEdit2->setText(to > kHighestNumber ? FiveDigits(kHighestNumber) : FiveDigits(static_cast<int>(to)));
+    last_number_->setText(to > kHighestNumber ? FiveDigits(kHighestNumber) : FiveDigits(static_cast<int>(to)));
   } else {
-    MaskEdit2->setText(first <= kLowestNumber + 1 ? FiveDigits(kLowestNumber + 1) : FiveDigits(first - 1));
+    last_number_->setText(first <= kLowestNumber + 1 ? FiveDigits(kLowestNumber + 1) : FiveDigits(first - 1));
     const long long from = static_cast<long long>(first) - span - 1;
-    MaskEdit1->setText(from < kLowestNumber ? FiveDigits(kLowestNumber) : FiveDigits(static_cast<int>(from)));
+    first_number_->setText(from < kLowestNumber ? FiveDigits(kLowestNumber) : FiveDigits(static_cast<int>(from)));
   }
 }
 
-void TForm3::MaskEdit1Exit() { ApplyExitRule(MaskEdit1, kFirstNumberFallback); }
+void PeriodDialog::LeaveFirstNumber() { ApplyNumberExitRule(first_number_, kFirstNumberFallback); }
 
-void TForm3::MaskEdit2Exit() { ApplyExitRule(MaskEdit2, kLastNumberFallback); }
+void PeriodDialog::LeaveLastNumber() { ApplyNumberExitRule(last_number_, kLastNumberFallback); }
 
-void TForm3::FormHide() {
-  if (!MaskEdit1->isEnabled()) return;
-  MaskEdit1Exit();
-  MaskEdit2Exit();
+void PeriodDialog::NormaliseNumbers() {
+  if (!first_number_->isEnabled()) return;
+  LeaveFirstNumber();
+  LeaveLastNumber();
 }
 
-void TForm3::done(int result) {
-  FormHide();
+void PeriodDialog::done(int result) {
+  NormaliseNumbers();
   QDialog::done(result);
 }
 
-bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+bool PeriodDialog::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut) {
     // Leaving the field for another control, not the window losing focus.
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-      if (watched == MaskEdit1) MaskEdit1Exit();
-      if (watched == MaskEdit2) MaskEdit2Exit();
+      if (watched == first_number_) LeaveFirstNumber();
+      if (watched == last_number_) LeaveLastNumber();
     }
   }
   return QDialog::eventFilter(watched, event);
 }
 
 std::optional<PeriodRange> ModalPeriodWindowOpener::Open(QWidget* main_window, const PeriodWindowPresets& presets) {
-  TForm3 window(prompts_, main_window);
+  PeriodDialog window(prompts_, main_window);
   window.Preset(presets);
   CentreOnWindow(&window, main_window);
   if (window.exec() != QDialog::Accepted) return std::nullopt;

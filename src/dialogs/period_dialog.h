@@ -1,8 +1,8 @@
 #pragma once
-// The period window "集計期間の指定" (TForm3): a date range or a message-number
-// range, with "&Foward" / "&Back" moving the range by its own length. The
-// windows that need it reach it through a PeriodWindowOpener, so tests can
-// answer it; AskPeriod adds the presets and the failure message.
+// The period window "集計期間の指定": a date range or a message-number range,
+// with "&Foward" / "&Back" moving the range by its own length. The windows
+// that need it reach it through a PeriodWindowOpener, so tests can answer
+// it; AskPeriod adds the presets and the failure message.
 #include <QDate>
 #include <QDialog>
 #include <QString>
@@ -14,7 +14,6 @@
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
-class QGroupBox;
 
 namespace fenrik {
 
@@ -33,37 +32,26 @@ struct PeriodRange {
   std::string to;
 };
 
-class TForm3 : public QDialog {
+class PeriodDialog : public QDialog {
   Q_OBJECT
 
  public:
   // `prompts` shows a field text that does not convert when the buttons read it.
-  TForm3(UserPrompts& prompts, QWidget* parent = nullptr);
+  PeriodDialog(UserPrompts& prompts, QWidget* parent = nullptr);
 
   void Preset(const PeriodWindowPresets& presets);
   bool DateMode() const;
   // The enabled pair, read after the window closed with OK.
   PeriodRange Result() const;
 
-  // "&Foward" and "&Back".
-  void BitBtn3Click();
-  void BitBtn4Click();
-  // The exit rule of the number fields.
-  void MaskEdit1Exit();
-  void MaskEdit2Exit();
+  // "&Foward" and "&Back": the enabled range moved by its own length.
+  void MoveForward();
+  void MoveBack();
+  // The exit rule of the first and the last number field.
+  void LeaveFirstNumber();
+  void LeaveLastNumber();
   // Closing: both number fields get the exit rule when they are enabled.
-  void FormHide();
-
-  QGroupBox* DateGroup;
-  QDateEdit* DateTimePicker1;
-  QDateEdit* DateTimePicker2;
-  QGroupBox* NumberGroup;
-  QLineEdit* MaskEdit1;
-  QLineEdit* MaskEdit2;
-  QPushButton* BitBtn4;  // "&Back"
-  QPushButton* BitBtn3;  // "&Foward"
-  QPushButton* BitBtn1;  // OK
-  QPushButton* BitBtn2;  // Cancel
+  void NormaliseNumbers();
 
   void done(int result) override;
 
@@ -75,11 +63,11 @@ class TForm3 : public QDialog {
   void MoveNumbers(bool forward);
 
   UserPrompts& prompts_;
+  QDateEdit* first_date_;
+  QDateEdit* last_date_;
+  QLineEdit* first_number_;
+  QLineEdit* last_number_;
 };
-
-// The field's text as the exit rule and the buttons see it: unfilled places
-// of the mask are blanks.
-QString NumberFieldText(const QLineEdit* field);
 
 class PeriodWindowOpener {
  public:
@@ -122,8 +110,5 @@ QString PeriodCaption(int mode, const std::string& from, const std::string& to, 
 // Lays `window` out and places it centred on `main_window`, its whole frame on
 // the main window's screen.
 void CentreOnWindow(QWidget* window, const QWidget* main_window);
-
-// A control's hint: tooltip and status bar text.
-void SetWidgetHint(QWidget* widget, const QString& hint);
 
 }  // namespace fenrik

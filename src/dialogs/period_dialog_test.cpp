@@ -9,14 +9,17 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "components/fake_user_prompts.h"
-#include "dialogs/fake_period_window_opener.h"
+#include "dialogs/number_field.h"
+#include "testing/fake_period_window_opener.h"
+#include "testing/fake_user_prompts.h"
+#include "testing/find_control.h"
 
 using fenrik::AggregationPeriod;
 using fenrik::FakePeriodWindowOpener;
 using fenrik::FakeUserPrompts;
+using fenrik::PeriodDialog;
 using fenrik::PeriodWindowPresets;
-using fenrik::TForm3;
+using fenrik::testing::Control;
 
 namespace {
 
@@ -50,22 +53,25 @@ class PeriodDialogTest : public QObject {
  private slots:
   void ControlsAndModes() {
     FakeUserPrompts prompts;
-    TForm3 window(prompts);
+    PeriodDialog window(prompts);
     QCOMPARE(window.windowTitle(), QStringLiteral("集計期間の指定"));
-    QCOMPARE(window.BitBtn3->text(), QStringLiteral("&Foward"));
-    QCOMPARE(window.BitBtn4->text(), QStringLiteral("&Back"));
-    QCOMPARE(window.BitBtn1->toolTip(), QStringLiteral("指定された範囲で設定"));
-    QCOMPARE(window.DateTimePicker1->toolTip(), QStringLiteral("発言集計の開始年月日"));
-    QCOMPARE(window.DateTimePicker2->toolTip(), QStringLiteral("発言集計の終了年月日"));
-    QCOMPARE(window.MaskEdit1->toolTip(), QStringLiteral("開始発言番号"));
-    QCOMPARE(window.MaskEdit2->toolTip(), QStringLiteral("終了発言番号"));
-    QCOMPARE(window.MaskEdit1->maxLength(), 5);
+    QCOMPARE(Control<QPushButton>(window, "BitBtn3")->text(), QStringLiteral("&Foward"));
+    QCOMPARE(Control<QPushButton>(window, "BitBtn4")->text(), QStringLiteral("&Back"));
+    QCOMPARE(Control<QPushButton>(window, "BitBtn1")->toolTip(), QStringLiteral("指定された範囲で設定"));
+    QCOMPARE(Control<QDateEdit>(window, "DateTimePicker1")->toolTip(), QStringLiteral("発言集計の開始年月日"));
+    QCOMPARE(Control<QDateEdit>(window, "DateTimePicker2")->toolTip(), QStringLiteral("発言集計の終了年月日"));
+    QCOMPARE(Control<QLineEdit>(window, "MaskEdit1")->toolTip(), QStringLiteral("開始発言番号"));
+    QCOMPARE(Control<QLineEdit>(window, "MaskEdit2")->toolTip(), QStringLiteral("終了発言番号"));
+    QCOMPARE(Control<QLineEdit>(window, "MaskEdit1")->maxLength(), 5);
 
     window.Preset(Numbers("00001", "00100"));
-    QVERIFY(!window.DateTimePicker1->isEnabled() && !window.DateTimePicker2->isEnabled());
-    QVERIFY(window.MaskEdit1->isEnabled() && window.MaskEdit2->isEnabled());
+    QVERIFY(!Control<QDateEdit>(window, "DateTimePicker1")->isEnabled() &&
+            !Control<QDateEdit>(window, "DateTimePicker2")->isEnabled());
+    QVERIFY(Control<QLineEdit>(window, "MaskEdit1")->isEnabled() &&
+            Control<QLineEdit>(window, "MaskEdit2")->isEnabled());
     window.Preset(Dates(QDate(1997, 3, 1), QDate(1997, 3, 31)));
-    QVERIFY(window.DateTimePicker1->isEnabled() && !window.MaskEdit1->isEnabled());
+    QVERIFY(Control<QDateEdit>(window, "DateTimePicker1")->isEnabled() &&
+            !Control<QLineEdit>(window, "MaskEdit1")->isEnabled());
     QCOMPARE(window.Result().from, std::string("1997/03/01"));
     QCOMPARE(window.Result().to, std::string("1997/03/31"));
   }
@@ -88,30 +94,30 @@ class PeriodDialogTest : public QObject {
     QFETCH(QString, last);
     QFETCH(bool, forward);
     FakeUserPrompts prompts;
-    TForm3 window(prompts);
+    PeriodDialog window(prompts);
     window.Preset(Numbers(first, last));
-    (forward ? window.BitBtn3 : window.BitBtn4)->click();
-    QTEST(window.MaskEdit1->text(), "new_first");
-    QTEST(window.MaskEdit2->text(), "new_last");
+    (forward ? Control<QPushButton>(window, "BitBtn3") : Control<QPushButton>(window, "BitBtn4"))->click();
+    QTEST(Control<QLineEdit>(window, "MaskEdit1")->text(), "new_first");
+    QTEST(Control<QLineEdit>(window, "MaskEdit2")->text(), "new_last");
   }
 
   void DatesMoveByTheirLengthInDays() {
     FakeUserPrompts prompts;
-    TForm3 window(prompts);
+    PeriodDialog window(prompts);
     window.Preset(Dates(QDate(1997, 3, 1), QDate(1997, 3, 31)));
-    window.BitBtn3->click();
-    QCOMPARE(window.DateTimePicker1->date(), QDate(1997, 4, 1));
-    QCOMPARE(window.DateTimePicker2->date(), QDate(1997, 5, 1));
-    window.BitBtn4->click();
-    QCOMPARE(window.DateTimePicker1->date(), QDate(1997, 3, 1));
-    QCOMPARE(window.DateTimePicker2->date(), QDate(1997, 3, 31));
+    Control<QPushButton>(window, "BitBtn3")->click();
+    QCOMPARE(Control<QDateEdit>(window, "DateTimePicker1")->date(), QDate(1997, 4, 1));
+    QCOMPARE(Control<QDateEdit>(window, "DateTimePicker2")->date(), QDate(1997, 5, 1));
+    Control<QPushButton>(window, "BitBtn4")->click();
+    QCOMPARE(Control<QDateEdit>(window, "DateTimePicker1")->date(), QDate(1997, 3, 1));
+    QCOMPARE(Control<QDateEdit>(window, "DateTimePicker2")->date(), QDate(1997, 3, 31));
     // The number fields are not touched in date mode.
     window.Preset(Dates(QDate(1997, 3, 15), QDate(1997, 3, 15)));
-    window.MaskEdit1->setText("00001");
-    window.BitBtn3->click();
-    QCOMPARE(window.DateTimePicker1->date(), QDate(1997, 3, 16));
-    QCOMPARE(window.DateTimePicker2->date(), QDate(1997, 3, 16));
-    QCOMPARE(window.MaskEdit1->text(), QStringLiteral("00001"));
+    Control<QLineEdit>(window, "MaskEdit1")->setText("00001");
+    Control<QPushButton>(window, "BitBtn3")->click();
+    QCOMPARE(Control<QDateEdit>(window, "DateTimePicker1")->date(), QDate(1997, 3, 16));
+    QCOMPARE(Control<QDateEdit>(window, "DateTimePicker2")->date(), QDate(1997, 3, 16));
+    QCOMPARE(Control<QLineEdit>(window, "MaskEdit1")->text(), QStringLiteral("00001"));
   }
 
   void LeavingANumberFieldNormalisesIt_data() {
@@ -129,9 +135,9 @@ class PeriodDialogTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(bool, first_field);
     FakeUserPrompts prompts;
-    TForm3 window(prompts);
+    PeriodDialog window(prompts);
     window.Preset(Numbers("00500", "00600"));
-    QLineEdit* field = first_field ? window.MaskEdit1 : window.MaskEdit2;
+    QLineEdit* field = first_field ? Control<QLineEdit>(window, "MaskEdit1") : Control<QLineEdit>(window, "MaskEdit2");
     field->clear();
     field->setCursorPosition(0);
     QTest::keyClicks(field, typed);
@@ -141,25 +147,25 @@ class PeriodDialogTest : public QObject {
 
   void ABlankInsideIsAZero() {
     FakeUserPrompts prompts;
-    TForm3 window(prompts);
+    PeriodDialog window(prompts);
     window.Preset(Numbers("00500", "00600"));
-    window.MaskEdit1->clear();
-    window.MaskEdit1->setCursorPosition(0);
-    QTest::keyClicks(window.MaskEdit1, "1");
-    window.MaskEdit1->setCursorPosition(2);
-    QTest::keyClicks(window.MaskEdit1, "2");
-    QCOMPARE(fenrik::NumberFieldText(window.MaskEdit1), QStringLiteral("1 2  "));
-    window.MaskEdit1Exit();
-    QCOMPARE(window.MaskEdit1->text(), QStringLiteral("00102"));
+    Control<QLineEdit>(window, "MaskEdit1")->clear();
+    Control<QLineEdit>(window, "MaskEdit1")->setCursorPosition(0);
+    QTest::keyClicks(Control<QLineEdit>(window, "MaskEdit1"), "1");
+    Control<QLineEdit>(window, "MaskEdit1")->setCursorPosition(2);
+    QTest::keyClicks(Control<QLineEdit>(window, "MaskEdit1"), "2");
+    QCOMPARE(fenrik::NumberFieldText(Control<QLineEdit>(window, "MaskEdit1")), QStringLiteral("1 2  "));
+    window.LeaveFirstNumber();
+    QCOMPARE(Control<QLineEdit>(window, "MaskEdit1")->text(), QStringLiteral("00102"));
   }
 
   void ClosingNormalisesBothNumberFields() {
     FakeUserPrompts prompts;
-    TForm3 window(prompts);
+    PeriodDialog window(prompts);
     window.Preset(Numbers("00500", "00600"));
-    window.MaskEdit1->clear();
-    window.MaskEdit2->setText("7");
-    window.BitBtn1->click();
+    Control<QLineEdit>(window, "MaskEdit1")->clear();
+    Control<QLineEdit>(window, "MaskEdit2")->setText("7");
+    Control<QPushButton>(window, "BitBtn1")->click();
     QCOMPARE(window.result(), int(QDialog::Accepted));
     QCOMPARE(window.Result().from, std::string("00001"));
     QCOMPARE(window.Result().to, std::string("00007"));
@@ -167,13 +173,13 @@ class PeriodDialogTest : public QObject {
 
   void AFieldThatDoesNotConvertStopsTheMove() {
     FakeUserPrompts prompts;
-    TForm3 window(prompts);
+    PeriodDialog window(prompts);
     window.Preset(Numbers("00500", "00600"));
-    window.MaskEdit1->clear();
-    QTest::keyClicks(window.MaskEdit1, "12");  // not yet left: "12   "
-    window.BitBtn3->click();
+    Control<QLineEdit>(window, "MaskEdit1")->clear();
+    QTest::keyClicks(Control<QLineEdit>(window, "MaskEdit1"), "12");  // not yet left: "12   "
+    Control<QPushButton>(window, "BitBtn3")->click();
     QCOMPARE(prompts.errors, QStringList{QStringLiteral("'12   ' は整数ではありません")});
-    QCOMPARE(window.MaskEdit2->text(), QStringLiteral("00600"));
+    QCOMPARE(Control<QLineEdit>(window, "MaskEdit2")->text(), QStringLiteral("00600"));
   }
 
   void PresetsFromTheAppliedPeriod() {
@@ -248,11 +254,11 @@ class PeriodDialogTest : public QObject {
     fenrik::ModalPeriodWindowOpener opener(prompts);
     QRect frame;
     QTimer::singleShot(0, [&frame] {
-      auto* window = qobject_cast<TForm3*>(QApplication::activeModalWidget());
+      auto* window = qobject_cast<PeriodDialog*>(QApplication::activeModalWidget());
       QVERIFY(window);
       frame = window->frameGeometry();
-      window->MaskEdit2->setText("00300");
-      window->BitBtn1->click();
+      Control<QLineEdit>(window, "MaskEdit2")->setText("00300");
+      Control<QPushButton>(window, "BitBtn1")->click();
     });
     auto range = opener.Open(&main, Numbers("00005", "00010"));
     QVERIFY(range);

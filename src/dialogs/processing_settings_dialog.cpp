@@ -22,18 +22,22 @@
 
 #include "components/cp932_qstring.h"
 #include "components/file_drop.h"
+#include "components/named_control.h"
 #include "components/user_prompts.h"
+#include "components/widget_hint.h"
 #include "dialogs/date_picker.h"
+#include "dialogs/number_field.h"
 #include "logmodel/fenrik_error.h"
 #include "reports/log_info.h"
-#include "reports/number_edit.h"
 
 namespace fenrik {
 namespace {
 
-constexpr const char* kMaskEdit1Fallback = "65000";
-constexpr const char* kMaskEdit2Fallback = "00001";
-constexpr const char* kMaskEdit3Fallback = "65000";
+// The fallbacks of the exit rule: the last number to align to, and the
+// number period's start and end.
+constexpr const char* kLastNumberFallback = "65000";
+constexpr const char* kStartNumberFallback = "00001";
+constexpr const char* kEndNumberFallback = "65000";
 
 // The hourglass for as long as it lives.
 class WaitCursor {
@@ -49,38 +53,32 @@ class WaitCursor {
   bool active_ = true;
 };
 
-
-QLineEdit* NewNumberEdit(QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
-  // Five optional digits; an empty position shows "_" and counts as a blank.
-  edit->setInputMask(QStringLiteral("00000;_"));
-  edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
-  return edit;
+QLineEdit* MakeNumberField(QWidget* parent, const char* name) {
+  QLineEdit* field = Named(NewNumberField(parent), name);
+  field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
+  return field;
 }
 
-QDateEdit* NewDatePicker(QWidget* parent) {
-  auto* picker = new DatePicker(parent);
+QDateEdit* MakeDatePicker(QWidget* parent, const char* name) {
+  auto* picker = Named(new DatePicker(parent), name);
   picker->setCalendarPopup(true);
   picker->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
   picker->setMinimumWidth(picker->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 48);
   return picker;
 }
 
-void SetHint(QWidget* widget, const QString& hint) {
-  widget->setToolTip(hint);
-  widget->setStatusTip(hint);
-}
-
 }  // namespace
 
-TForm5::TForm5(UserPrompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts) {
+ProcessingSettingsDialog::ProcessingSettingsDialog(UserPrompts& prompts, QWidget* parent)
+    : QDialog(parent), prompts_(prompts) {
+  setObjectName(QStringLiteral("Form5"));
   BuildControls();
-  FormCreate();
+  SetDefaults();
 }
 
-TForm5::~TForm5() = default;
+ProcessingSettingsDialog::~ProcessingSettingsDialog() = default;
 
-void TForm5::BuildControls() {
+void ProcessingSettingsDialog::BuildControls() {
   setWindowTitle(QStringLiteral("FENRIK ログ加工出力 設定"));
   setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowContextHelpButtonHint);
 
@@ -88,248 +86,248 @@ void TForm5::BuildControls() {
 
   // Input and output.
   auto* files = new QGridLayout;
-  ComboBox1 = new QComboBox(this);
-  ComboBox1->setEditable(false);
-  ComboBox1->setMinimumWidth(360);
-  SetHint(ComboBox1, QStringLiteral("入力ログファイルを選択"));
-  ComboBox1->installEventFilter(this);
+  input_list_ = Named(new QComboBox(this), "ComboBox1");
+  input_list_->setEditable(false);
+  input_list_->setMinimumWidth(360);
+  SetHint(input_list_, QStringLiteral("入力ログファイルを選択"));
+  input_list_->installEventFilter(this);
   auto* input_label = new QLabel(QStringLiteral("入力ログファイル名(&I)"), this);
-  input_label->setBuddy(ComboBox1);
+  input_label->setBuddy(input_list_);
   files->addWidget(input_label, 0, 0, 1, 2);
-  files->addWidget(ComboBox1, 1, 0, 1, 2);
+  files->addWidget(input_list_, 1, 0, 1, 2);
 
-  StaticText1 = new QLabel(this);
-  StaticText1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  StaticText1->setAutoFillBackground(true);
-  QPalette white = StaticText1->palette();
+  output_path_ = Named(new QLabel(this), "StaticText1");
+  output_path_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  output_path_->setAutoFillBackground(true);
+  QPalette white = output_path_->palette();
   white.setColor(QPalette::Window, Qt::white);
   white.setColor(QPalette::WindowText, Qt::black);
-  StaticText1->setPalette(white);
-  StaticText1->setMinimumHeight(ComboBox1->sizeHint().height());
-  StaticText1->setTextFormat(Qt::PlainText);
-  SetHint(StaticText1, QStringLiteral("加工されたログファイルの出力先 Ｄ＆Ｄでも選択できます"));
-  Button1 = new QPushButton(QStringLiteral("参照"), this);
-  SetHint(Button1, QStringLiteral("出力先の選択参照"));
+  output_path_->setPalette(white);
+  output_path_->setMinimumHeight(input_list_->sizeHint().height());
+  output_path_->setTextFormat(Qt::PlainText);
+  SetHint(output_path_, QStringLiteral("加工されたログファイルの出力先 Ｄ＆Ｄでも選択できます"));
+  auto* browse_button = Named(new QPushButton(QStringLiteral("参照"), this), "Button1");
+  SetHint(browse_button, QStringLiteral("出力先の選択参照"));
   auto* output_label = new QLabel(QStringLiteral("出力先ファイル名(&O)"), this);
-  output_label->setBuddy(Button1);
+  output_label->setBuddy(browse_button);
   files->addWidget(output_label, 2, 0, 1, 2);
-  files->addWidget(StaticText1, 3, 0);
-  files->addWidget(Button1, 3, 1);
+  files->addWidget(output_path_, 3, 0);
+  files->addWidget(browse_button, 3, 1);
   files->setColumnStretch(0, 1);
   layout->addLayout(files);
 
   // Last-number alignment.
   auto* align = new QHBoxLayout;
-  CheckBox1 = new QCheckBox(QStringLiteral("最終発言番号を揃える(&N)"), this);
-  SetHint(CheckBox1, QStringLiteral("発言ヘッダの最終発言番号を揃えるかどうか "));
-  MaskEdit1 = NewNumberEdit(this);
-  SetHint(MaskEdit1, QStringLiteral(
+  align_box_ = Named(new QCheckBox(QStringLiteral("最終発言番号を揃える(&N)"), this), "CheckBox1");
+  SetHint(align_box_, QStringLiteral("発言ヘッダの最終発言番号を揃えるかどうか "));
+  last_number_ = MakeNumberField(this, "MaskEdit1");
+  SetHint(last_number_, QStringLiteral(
       "揃える最終発言番号(99999/nnnnn 3桁会議室で不正な値の場合は設定に関わらず999となります)"));
-  align->addWidget(CheckBox1);
+  align->addWidget(align_box_);
   align->addSpacing(12);
   align->addWidget(new QLabel(QStringLiteral("99999/"), this));
-  align->addWidget(MaskEdit1);
+  align->addWidget(last_number_);
   align->addStretch(1);
   layout->addLayout(align);
 
   // Clean-ups and the other flags.
   auto* cleanups = new QGroupBox(QStringLiteral("制御ｺｰﾄﾞ等の削除"), this);
   auto* cleanup_row = new QHBoxLayout(cleanups);
-  CheckBox2 = new QCheckBox(QStringLiteral("ﾃﾞﾘﾐﾀ(&D)"), cleanups);
-  SetHint(CheckBox2, QStringLiteral("ログファイル中のデリミタを削除して出力"));
-  CheckBox3 = new QCheckBox(QStringLiteral("&EOF"), cleanups);
-  SetHint(CheckBox3, QStringLiteral("ログファイル中のEOFコードを削除して出力"));
-  CheckBox4 = new QCheckBox(QStringLiteral("&TAB"), cleanups);
-  SetHint(CheckBox4, QStringLiteral("ログファイル中のTABコードを削除して出力"));
-  CheckBox7 = new QCheckBox(QStringLiteral("行末のｽﾍﾟｰｽ(&S)"), cleanups);
-  SetHint(CheckBox7, QStringLiteral("ﾛｸﾞﾌｧｲﾙ中の行末の空白文字及び制御文字を削除して出力"));
-  for (QCheckBox* box : {CheckBox2, CheckBox3, CheckBox4, CheckBox7}) cleanup_row->addWidget(box);
+  remove_delimiters_box_ = Named(new QCheckBox(QStringLiteral("ﾃﾞﾘﾐﾀ(&D)"), cleanups), "CheckBox2");
+  SetHint(remove_delimiters_box_, QStringLiteral("ログファイル中のデリミタを削除して出力"));
+  remove_eof_box_ = Named(new QCheckBox(QStringLiteral("&EOF"), cleanups), "CheckBox3");
+  SetHint(remove_eof_box_, QStringLiteral("ログファイル中のEOFコードを削除して出力"));
+  remove_tabs_box_ = Named(new QCheckBox(QStringLiteral("&TAB"), cleanups), "CheckBox4");
+  SetHint(remove_tabs_box_, QStringLiteral("ログファイル中のTABコードを削除して出力"));
+  trim_line_ends_box_ = Named(new QCheckBox(QStringLiteral("行末のｽﾍﾟｰｽ(&S)"), cleanups), "CheckBox7");
+  SetHint(trim_line_ends_box_, QStringLiteral("ﾛｸﾞﾌｧｲﾙ中の行末の空白文字及び制御文字を削除して出力"));
+  for (QCheckBox* box : {remove_delimiters_box_, remove_eof_box_, remove_tabs_box_, trim_line_ends_box_})
+    cleanup_row->addWidget(box);
   layout->addWidget(cleanups);
 
   auto* flags = new QHBoxLayout;
-  CheckBox5 = new QCheckBox(QStringLiteral("ｺﾒﾝﾄ数の再計算(&R)"), this);
-  SetHint(CheckBox5, QStringLiteral("ログファイルより当該発言への実際のコメント数を再計算して出力"));
-  CheckBox6 = new QCheckBox(QStringLiteral("削除発言は出力しない(&X)"), this);
-  SetHint(CheckBox6, QStringLiteral("発言者削除 SYSOP削除発言は出力しない"));
-  flags->addWidget(CheckBox5);
-  flags->addWidget(CheckBox6);
+  recount_comments_box_ = Named(new QCheckBox(QStringLiteral("ｺﾒﾝﾄ数の再計算(&R)"), this), "CheckBox5");
+  SetHint(recount_comments_box_, QStringLiteral("ログファイルより当該発言への実際のコメント数を再計算して出力"));
+  skip_deleted_box_ = Named(new QCheckBox(QStringLiteral("削除発言は出力しない(&X)"), this), "CheckBox6");
+  SetHint(skip_deleted_box_, QStringLiteral("発言者削除 SYSOP削除発言は出力しない"));
+  flags->addWidget(recount_comments_box_);
+  flags->addWidget(skip_deleted_box_);
   flags->addStretch(1);
   layout->addLayout(flags);
 
   // Forum headers, two columns.
-  RadioGroup1 = new QGroupBox(QStringLiteral("会議室ﾍｯﾀﾞを(&H)"), this);
-  SetHint(RadioGroup1, QStringLiteral("MREadコマンドで取得する会議室ヘッダをどうするかの指定"));
-  RadioGroup1Items = new QButtonGroup(this);
-  auto* headers_row = new QHBoxLayout(RadioGroup1);
+  auto* headers = Named(new QGroupBox(QStringLiteral("会議室ﾍｯﾀﾞを(&H)"), this), "RadioGroup1");
+  SetHint(headers, QStringLiteral("MREadコマンドで取得する会議室ヘッダをどうするかの指定"));
+  header_items_ = new QButtonGroup(this);
+  auto* headers_row = new QHBoxLayout(headers);
   const QString header_items[] = {QStringLiteral("全て削除しない"), QStringLiteral("全て削除")};
   for (int i = 0; i < 2; ++i) {
-    auto* item = new QRadioButton(header_items[i], RadioGroup1);
-    RadioGroup1Items->addButton(item, i);
+    auto* item = new QRadioButton(header_items[i], headers);
+    header_items_->addButton(item, i);
     headers_row->addWidget(item);
   }
-  layout->addWidget(RadioGroup1);
+  layout->addWidget(headers);
 
   // Output period.
   auto* period = new QHBoxLayout;
-  RadioGroup2 = new QGroupBox(QStringLiteral("期間指定(&P)"), this);
-  SetHint(RadioGroup2, QStringLiteral("出力対象期間の選択"));
-  RadioGroup2Items = new QButtonGroup(this);
-  auto* kinds = new QVBoxLayout(RadioGroup2);
+  auto* period_kinds = Named(new QGroupBox(QStringLiteral("期間指定(&P)"), this), "RadioGroup2");
+  SetHint(period_kinds, QStringLiteral("出力対象期間の選択"));
+  period_kind_items_ = new QButtonGroup(this);
+  auto* kinds = new QVBoxLayout(period_kinds);
   const QString kind_items[] = {QStringLiteral("番号"), QStringLiteral("日付")};
   for (int i = 0; i < 2; ++i) {
-    auto* item = new QRadioButton(kind_items[i], RadioGroup2);
-    RadioGroup2Items->addButton(item, i);
+    auto* item = new QRadioButton(kind_items[i], period_kinds);
+    period_kind_items_->addButton(item, i);
     kinds->addWidget(item);
   }
-  period->addWidget(RadioGroup2);
+  period->addWidget(period_kinds);
 
   auto* ranges = new QGridLayout;
-  MaskEdit2 = NewNumberEdit(this);
-  SetHint(MaskEdit2, QStringLiteral("開始発言番号"));
-  MaskEdit3 = NewNumberEdit(this);
-  SetHint(MaskEdit3, QStringLiteral("終了発言番号"));
-  DateTimePicker1 = NewDatePicker(this);
-  SetHint(DateTimePicker1, QStringLiteral("開始年月日"));
-  DateTimePicker2 = NewDatePicker(this);
-  SetHint(DateTimePicker2, QStringLiteral("終了年月日"));
-  ranges->addWidget(MaskEdit2, 0, 0);
+  start_number_ = MakeNumberField(this, "MaskEdit2");
+  SetHint(start_number_, QStringLiteral("開始発言番号"));
+  end_number_ = MakeNumberField(this, "MaskEdit3");
+  SetHint(end_number_, QStringLiteral("終了発言番号"));
+  start_date_ = MakeDatePicker(this, "DateTimePicker1");
+  SetHint(start_date_, QStringLiteral("開始年月日"));
+  end_date_ = MakeDatePicker(this, "DateTimePicker2");
+  SetHint(end_date_, QStringLiteral("終了年月日"));
+  ranges->addWidget(start_number_, 0, 0);
   ranges->addWidget(new QLabel(QStringLiteral("～"), this), 0, 1);
-  ranges->addWidget(MaskEdit3, 0, 2);
-  ranges->addWidget(DateTimePicker1, 1, 0);
+  ranges->addWidget(end_number_, 0, 2);
+  ranges->addWidget(start_date_, 1, 0);
   ranges->addWidget(new QLabel(QStringLiteral("～"), this), 1, 1);
-  ranges->addWidget(DateTimePicker2, 1, 2);
+  ranges->addWidget(end_date_, 1, 2);
   period->addLayout(ranges);
 
-  auto* period_text = new QVBoxLayout;
-  period_text->addWidget(new QLabel(QStringLiteral("出力対象期間"), this));
-  StaticText2 = new QLabel(this);
-  StaticText2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  StaticText2->setTextFormat(Qt::PlainText);
-  StaticText2->setMinimumWidth(StaticText2->fontMetrics().horizontalAdvance(QStringLiteral("#00000 ～ #00000")) + 16);
-  SetHint(StaticText2, QStringLiteral("出力対象の期間 オプションでの設定とは別です"));
-  period_text->addWidget(StaticText2);
-  period_text->addStretch(1);
-  period->addLayout(period_text);
+  auto* period_column = new QVBoxLayout;
+  period_column->addWidget(new QLabel(QStringLiteral("出力対象期間"), this));
+  period_text_ = Named(new QLabel(this), "StaticText2");
+  period_text_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  period_text_->setTextFormat(Qt::PlainText);
+  period_text_->setMinimumWidth(period_text_->fontMetrics().horizontalAdvance(QStringLiteral("#00000 ～ #00000")) + 16);
+  SetHint(period_text_, QStringLiteral("出力対象の期間 オプションでの設定とは別です"));
+  period_column->addWidget(period_text_);
+  period_column->addStretch(1);
+  period->addLayout(period_column);
   period->addStretch(1);
   layout->addLayout(period);
 
   // Buttons.
   auto* buttons = new QHBoxLayout;
-  BitBtn3 = new QPushButton(QStringLiteral("ログの情報表示"), this);
-  SetHint(BitBtn3, QStringLiteral("ログファイルの各種情報を表示します"));
-  BitBtn3->setAutoDefault(false);
-  BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-  SetHint(BitBtn1, QStringLiteral("決定"));
-  BitBtn1->setDefault(true);
-  BitBtn2 = new QPushButton(QStringLiteral("キャンセル"), this);
-  SetHint(BitBtn2, QStringLiteral("キャンセル"));
-  BitBtn2->setAutoDefault(false);
-  Button1->setAutoDefault(false);
-  buttons->addWidget(BitBtn3);
+  auto* info_button = Named(new QPushButton(QStringLiteral("ログの情報表示"), this), "BitBtn3");
+  SetHint(info_button, QStringLiteral("ログファイルの各種情報を表示します"));
+  info_button->setAutoDefault(false);
+  auto* ok_button = Named(new QPushButton(QStringLiteral("OK"), this), "BitBtn1");
+  SetHint(ok_button, QStringLiteral("決定"));
+  ok_button->setDefault(true);
+  auto* cancel_button = Named(new QPushButton(QStringLiteral("キャンセル"), this), "BitBtn2");
+  SetHint(cancel_button, QStringLiteral("キャンセル"));
+  cancel_button->setAutoDefault(false);
+  browse_button->setAutoDefault(false);
+  buttons->addWidget(info_button);
   buttons->addStretch(1);
-  buttons->addWidget(BitBtn1);
-  buttons->addWidget(BitBtn2);
+  buttons->addWidget(ok_button);
+  buttons->addWidget(cancel_button);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  FileDrop1 = new TFileDrop(this, &prompts_);
-  FileDrop1->SetControl(StaticText1);
-  connect(FileDrop1, &TFileDrop::OnFileDrop, this,
-          [this](TFileDrop*, int, const QStringList& files, int, int) { FileDrop1FileDrop(files); });
+  auto* output_drop = Named(new TFileDrop(this, &prompts_), "FileDrop1");
+  output_drop->SetControl(output_path_);
+  connect(output_drop, &TFileDrop::OnFileDrop, this,
+          [this](TFileDrop*, int, const QStringList& files, int, int) { TakeDroppedOutput(files); });
 
-  // Leaving a number edit runs its exit rule.
-  for (QLineEdit* edit : {MaskEdit1, MaskEdit2, MaskEdit3}) edit->installEventFilter(this);
+  // Leaving a number field runs its exit rule.
+  for (QLineEdit* field : {last_number_, start_number_, end_number_}) field->installEventFilter(this);
 
-  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-  connect(BitBtn3, &QPushButton::clicked, this, &TForm5::BitBtn3Click);
-  connect(Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
-  connect(CheckBox1, &QCheckBox::toggled, this, &TForm5::CheckBox1Click);
-  connect(RadioGroup2Items, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-    if (checked) RadioGroup2Click();
+  connect(ok_button, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
+  connect(info_button, &QPushButton::clicked, this, &ProcessingSettingsDialog::ShowLogInformation);
+  connect(browse_button, &QPushButton::clicked, this, &ProcessingSettingsDialog::ChooseOutputFile);
+  connect(align_box_, &QCheckBox::toggled, this, &ProcessingSettingsDialog::FollowAlignBox);
+  connect(period_kind_items_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    if (checked) ApplyPeriodKind();
   });
-  connect(DateTimePicker1, &QDateEdit::dateChanged, this, &TForm5::DateTimePicker1Change);
-  connect(DateTimePicker2, &QDateEdit::dateChanged, this, &TForm5::DateTimePicker2Change);
+  connect(start_date_, &QDateEdit::dateChanged, this, &ProcessingSettingsDialog::SetDatePeriodText);
+  connect(end_date_, &QDateEdit::dateChanged, this, &ProcessingSettingsDialog::SetDatePeriodText);
 }
 
-void TForm5::FormCreate() {
-  RadioGroup1Items->button(0)->setChecked(true);
-  RadioGroup2Items->button(0)->setChecked(true);
-  MaskEdit1->setText(QString::fromLatin1(kMaskEdit1Fallback));
-  MaskEdit2->setText(QString::fromLatin1(kMaskEdit2Fallback));
-  MaskEdit3->setText(QString::fromLatin1(kMaskEdit3Fallback));
+void ProcessingSettingsDialog::SetDefaults() {
+  header_items_->button(0)->setChecked(true);
+  period_kind_items_->button(0)->setChecked(true);
+  last_number_->setText(QString::fromLatin1(kLastNumberFallback));
+  start_number_->setText(QString::fromLatin1(kStartNumberFallback));
+  end_number_->setText(QString::fromLatin1(kEndNumberFallback));
   const QDate today = QDate::currentDate();
-  DateTimePicker1->setDate(today);
-  DateTimePicker2->setDate(today);
-  MaskEdit2->setEnabled(true);
-  MaskEdit3->setEnabled(true);
-  DateTimePicker1->setEnabled(false);
-  DateTimePicker2->setEnabled(false);
-  for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6}) box->setChecked(false);
-  MaskEdit1->setEnabled(CheckBox1->isChecked());
+  start_date_->setDate(today);
+  end_date_->setDate(today);
+  start_number_->setEnabled(true);
+  end_number_->setEnabled(true);
+  start_date_->setEnabled(false);
+  end_date_->setEnabled(false);
+  for (QCheckBox* box : {align_box_, remove_delimiters_box_, remove_eof_box_, remove_tabs_box_,
+                         recount_comments_box_, skip_deleted_box_})
+    box->setChecked(false);
+  last_number_->setEnabled(align_box_->isChecked());
   window_shown_ = false;
 }
 
-void TForm5::FormShow() {
+void ProcessingSettingsDialog::PrepareShow() {
   window_shown_ = true;
-  MaskEdit1->setEnabled(CheckBox1->isChecked());
+  last_number_->setEnabled(align_box_->isChecked());
   SetPeriodTextForKind();
-  ComboBox1->setFocus(Qt::OtherFocusReason);
+  input_list_->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm5::FormHide() {
-  MaskEdit1Exit();
-  ApplyExitRule(MaskEdit2, kMaskEdit2Fallback);
-  ApplyExitRule(MaskEdit3, kMaskEdit3Fallback);
+void ProcessingSettingsDialog::NormaliseNumbers() {
+  LeaveLastNumber();
+  ApplyNumberExitRule(start_number_, kStartNumberFallback);
+  ApplyNumberExitRule(end_number_, kEndNumberFallback);
 }
 
-void TForm5::CheckBox1Click() {
-  MaskEdit1->setEnabled(CheckBox1->isChecked());
-  if (CheckBox1->isChecked()) MaskEdit1->setFocus(Qt::OtherFocusReason);
+void ProcessingSettingsDialog::FollowAlignBox() {
+  last_number_->setEnabled(align_box_->isChecked());
+  if (align_box_->isChecked()) last_number_->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm5::MaskEdit1Exit() { ApplyExitRule(MaskEdit1, kMaskEdit1Fallback); }
+void ProcessingSettingsDialog::LeaveLastNumber() { ApplyNumberExitRule(last_number_, kLastNumberFallback); }
 
-void TForm5::MaskEdit2Exit() {
-  ApplyExitRule(MaskEdit2, kMaskEdit2Fallback);
+void ProcessingSettingsDialog::LeaveStartNumber() {
+  ApplyNumberExitRule(start_number_, kStartNumberFallback);
   SetNumberPeriodText();
 }
 
-void TForm5::MaskEdit3Exit() {
-  ApplyExitRule(MaskEdit3, kMaskEdit3Fallback);
+void ProcessingSettingsDialog::LeaveEndNumber() {
+  ApplyNumberExitRule(end_number_, kEndNumberFallback);
   SetNumberPeriodText();
 }
 
-void TForm5::RadioGroup2Click() {
+void ProcessingSettingsDialog::ApplyPeriodKind() {
   const bool by_number = PeriodKind() == 0;
-  MaskEdit2->setEnabled(by_number);
-  MaskEdit3->setEnabled(by_number);
-  DateTimePicker1->setEnabled(!by_number);
-  DateTimePicker2->setEnabled(!by_number);
+  start_number_->setEnabled(by_number);
+  end_number_->setEnabled(by_number);
+  start_date_->setEnabled(!by_number);
+  end_date_->setEnabled(!by_number);
   if (window_shown_) {
     if (by_number)
-      MaskEdit2->setFocus(Qt::OtherFocusReason);
+      start_number_->setFocus(Qt::OtherFocusReason);
     else
-      DateTimePicker1->setFocus(Qt::OtherFocusReason);
+      start_date_->setFocus(Qt::OtherFocusReason);
   }
   SetPeriodTextForKind();
 }
 
-void TForm5::DateTimePicker1Change() { SetDatePeriodText(); }
-void TForm5::DateTimePicker2Change() { SetDatePeriodText(); }
-
-const QStringList& TForm5::OutputFilters() {
+const QStringList& ProcessingSettingsDialog::OutputFilters() {
   static const QStringList filters = {QStringLiteral("(*.LOG)"), QStringLiteral("(*.TXT)"),
                                       QStringLiteral("(*.*)")};
   return filters;
 }
 
-const QStringList& TForm5::OutputDefaultSuffixes() {
+const QStringList& ProcessingSettingsDialog::OutputDefaultSuffixes() {
   static const QStringList suffixes = {QStringLiteral("LOG"), QStringLiteral("TXT"), QString()};
   return suffixes;
 }
 
-void TForm5::Button1Click() {
+void ProcessingSettingsDialog::ChooseOutputFile() {
   FileDialogRequest request;
   request.title = QStringLiteral("加工したﾛｸﾞの出力先の指定");
   request.filters = OutputFilters();
@@ -349,12 +347,12 @@ void TForm5::Button1Click() {
   SetOutputFile(chosen);
 }
 
-void TForm5::FileDrop1FileDrop(const QStringList& files) {
+void ProcessingSettingsDialog::TakeDroppedOutput(const QStringList& files) {
   if (files.isEmpty()) return;
   SetOutputFile(files.first());
 }
 
-void TForm5::BitBtn3Click() {
+void ProcessingSettingsDialog::ShowLogInformation() {
   const QString input = InputFile();
   if (input.isEmpty()) return;
   std::vector<std::string> lines;
@@ -374,34 +372,30 @@ void TForm5::BitBtn3Click() {
   prompts_.ShowFixedPitchMessage(this, FromCp932(text));
 }
 
-void TForm5::PrepareForRun(const QStringList& paths) {
-  ComboBox1->clear();
-  ComboBox1->addItems(paths);
-  ComboBox1->setCurrentIndex(-1);
+void ProcessingSettingsDialog::PrepareForRun(const QStringList& paths) {
+  input_list_->clear();
+  input_list_->addItems(paths);
+  input_list_->setCurrentIndex(-1);
   SetOutputFile(QString());
 }
 
-QString TForm5::OutputFile() const { return StaticText1->text(); }
-void TForm5::SetOutputFile(const QString& path) { StaticText1->setText(path); }
+QString ProcessingSettingsDialog::OutputFile() const { return output_path_->text(); }
+void ProcessingSettingsDialog::SetOutputFile(const QString& path) { output_path_->setText(path); }
 
-QString TForm5::InputFile() const { return ComboBox1->currentIndex() < 0 ? QString() : ComboBox1->currentText(); }
-
-int TForm5::PeriodKind() const { return RadioGroup2Items->checkedId() == 1 ? 1 : 0; }
-
-QString TForm5::EditText(const QLineEdit* edit) {
-  QString text = edit->displayText();
-  text.replace(QLatin1Char('_'), QLatin1Char(' '));
-  return text;
+QString ProcessingSettingsDialog::InputFile() const {
+  return input_list_->currentIndex() < 0 ? QString() : input_list_->currentText();
 }
 
-FileName TForm5::ToFileName(const QString& path) {
+int ProcessingSettingsDialog::PeriodKind() const { return period_kind_items_->checkedId() == 1 ? 1 : 0; }
+
+FileName ProcessingSettingsDialog::ToFileName(const QString& path) {
   FileName name;
   name.path = QFile::encodeName(path).toStdString();
   name.text = ToCp932Lossy(path);
   return name;
 }
 
-ProcessingSettings TForm5::Settings() const {
+ProcessingSettings ProcessingSettingsDialog::Settings() const {
   auto to_date = [](const QDate& date) {
     return DateTime::FromParts(date.year(), date.month(), date.day()).value_or(DateTime());
   };
@@ -409,65 +403,61 @@ ProcessingSettings TForm5::Settings() const {
   const QString input = InputFile();
   if (!input.isEmpty()) settings.InputFile = ToFileName(input);
   if (!OutputFile().isEmpty()) settings.OutputFile = ToFileName(OutputFile());
-  settings.AlignLastNumber = CheckBox1->isChecked();
-  settings.LastNumberText = EditText(MaskEdit1).toStdString();
-  settings.RemoveDelimiters = CheckBox2->isChecked();
-  settings.RemoveEof = CheckBox3->isChecked();
-  settings.RemoveTabs = CheckBox4->isChecked();
-  settings.TrimLineEnds = CheckBox7->isChecked();
-  settings.RecountComments = CheckBox5->isChecked();
-  settings.SkipDeleted = CheckBox6->isChecked();
-  settings.ForumHeaders = RadioGroup1Items->checkedId() == 1 ? 1 : 0;
+  settings.AlignLastNumber = align_box_->isChecked();
+  settings.LastNumberText = NumberFieldText(last_number_).toStdString();
+  settings.RemoveDelimiters = remove_delimiters_box_->isChecked();
+  settings.RemoveEof = remove_eof_box_->isChecked();
+  settings.RemoveTabs = remove_tabs_box_->isChecked();
+  settings.TrimLineEnds = trim_line_ends_box_->isChecked();
+  settings.RecountComments = recount_comments_box_->isChecked();
+  settings.SkipDeleted = skip_deleted_box_->isChecked();
+  settings.ForumHeaders = header_items_->checkedId() == 1 ? 1 : 0;
   settings.PeriodKind = PeriodKind();
-  settings.StartNumberText = EditText(MaskEdit2).toStdString();
-  settings.EndNumberText = EditText(MaskEdit3).toStdString();
-  settings.StartDate = to_date(DateTimePicker1->date());
-  settings.EndDate = to_date(DateTimePicker2->date());
+  settings.StartNumberText = NumberFieldText(start_number_).toStdString();
+  settings.EndNumberText = NumberFieldText(end_number_).toStdString();
+  settings.StartDate = to_date(start_date_->date());
+  settings.EndDate = to_date(end_date_->date());
   return settings;
 }
 
-void TForm5::SetNumberPeriodText() {
-  StaticText2->setText(QStringLiteral("#") + EditText(MaskEdit2) + QStringLiteral(" ～ #") + EditText(MaskEdit3));
+void ProcessingSettingsDialog::SetNumberPeriodText() {
+  period_text_->setText(QStringLiteral("#") + NumberFieldText(start_number_) + QStringLiteral(" ～ #") +
+                        NumberFieldText(end_number_));
 }
 
-void TForm5::SetDatePeriodText() {
+void ProcessingSettingsDialog::SetDatePeriodText() {
   const QString pattern = QStringLiteral("yy/MM/dd");
-  StaticText2->setText(DateTimePicker1->date().toString(pattern) + QStringLiteral(" ～ ") +
-                       DateTimePicker2->date().toString(pattern));
+  period_text_->setText(start_date_->date().toString(pattern) + QStringLiteral(" ～ ") +
+                        end_date_->date().toString(pattern));
 }
 
-void TForm5::SetPeriodTextForKind() {
+void ProcessingSettingsDialog::SetPeriodTextForKind() {
   if (PeriodKind() == 0)
     SetNumberPeriodText();
   else
     SetDatePeriodText();
 }
 
-void TForm5::ApplyExitRule(QLineEdit* edit, const char* fallback) {
-  const std::string normalised = NormaliseNumberEdit(EditText(edit).toStdString(), fallback);
-  edit->setText(QString::fromStdString(normalised));
-}
-
-void TForm5::showEvent(QShowEvent* event) {
+void ProcessingSettingsDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) PrepareShow();
 }
 
-void TForm5::hideEvent(QHideEvent* event) {
+void ProcessingSettingsDialog::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
-  if (!event->spontaneous()) FormHide();
+  if (!event->spontaneous()) NormaliseNumbers();
 }
 
-bool TForm5::eventFilter(QObject* watched, QEvent* event) {
+bool ProcessingSettingsDialog::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut) {
     // Only a move to another control is an exit; the window losing activation is not.
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-      if (watched == MaskEdit1) MaskEdit1Exit();
-      else if (watched == MaskEdit2) MaskEdit2Exit();
-      else if (watched == MaskEdit3) MaskEdit3Exit();
+      if (watched == last_number_) LeaveLastNumber();
+      else if (watched == start_number_) LeaveStartNumber();
+      else if (watched == end_number_) LeaveEndNumber();
     }
-  } else if (watched == ComboBox1 && event->type() == QEvent::KeyPress) {
+  } else if (watched == input_list_ && event->type() == QEvent::KeyPress) {
     // Shift+Enter opens the selected log with the desktop's application.
     auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;

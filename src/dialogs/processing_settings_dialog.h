@@ -13,22 +13,19 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace fenrik {
 
-class TFileDrop;
 class UserPrompts;
 
-class TForm5 : public QDialog {
+class ProcessingSettingsDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm5(UserPrompts& prompts, QWidget* parent = nullptr);
-  ~TForm5() override;
+  explicit ProcessingSettingsDialog(UserPrompts& prompts, QWidget* parent = nullptr);
+  ~ProcessingSettingsDialog() override;
 
   // Before each show: the input list holds `paths` in order with nothing
   // selected, the output path is empty.
@@ -37,64 +34,23 @@ class TForm5 : public QDialog {
   // The processing settings as the controls hold them now.
   ProcessingSettings Settings() const;
 
-  // The output path (StaticText1).
+  // The output path.
   QString OutputFile() const;
   void SetOutputFile(const QString& path);
   // The selected input path; empty when none is selected.
   QString InputFile() const;
 
-  // The text of a five-digit edit with a blank in every empty position.
-  static QString EditText(const QLineEdit* edit);
   // The file name the core reads (`path`) and shows (`text`, CP932) for a path.
   static FileName ToFileName(const QString& path);
 
+  // False from creation until the first show: only then may the period kind
+  // move the focus.
   bool WindowShown() const { return window_shown_; }
   int PeriodKind() const;
 
   // The save dialog's filters and the extension each adds to a bare name.
   static const QStringList& OutputFilters();
   static const QStringList& OutputDefaultSuffixes();
-
-  // Controls, by their names on the form.
-  QComboBox* ComboBox1;
-  QLabel* StaticText1;
-  QPushButton* Button1;
-  QCheckBox* CheckBox1;
-  QLineEdit* MaskEdit1;
-  QCheckBox* CheckBox2;
-  QCheckBox* CheckBox3;
-  QCheckBox* CheckBox4;
-  QCheckBox* CheckBox7;
-  QCheckBox* CheckBox5;
-  QCheckBox* CheckBox6;
-  QGroupBox* RadioGroup1;
-  QButtonGroup* RadioGroup1Items;
-  QGroupBox* RadioGroup2;
-  QButtonGroup* RadioGroup2Items;
-  QLineEdit* MaskEdit2;
-  QLineEdit* MaskEdit3;
-  QDateEdit* DateTimePicker1;
-  QDateEdit* DateTimePicker2;
-  QLabel* StaticText2;
-  QPushButton* BitBtn1;
-  QPushButton* BitBtn2;
-  QPushButton* BitBtn3;
-  TFileDrop* FileDrop1;  // the file-drop acceptor on StaticText1
-
-  // Event handlers, by their names on the form.
-  void FormCreate();
-  void FormShow();
-  void FormHide();
-  void CheckBox1Click();
-  void MaskEdit1Exit();
-  void MaskEdit2Exit();
-  void MaskEdit3Exit();
-  void RadioGroup2Click();
-  void DateTimePicker1Change();
-  void DateTimePicker2Change();
-  void Button1Click();
-  void FileDrop1FileDrop(const QStringList& files);
-  void BitBtn3Click();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -103,14 +59,51 @@ class TForm5 : public QDialog {
 
  private:
   void BuildControls();
+  // Every control's value at creation.
+  void SetDefaults();
+  // Each show: the last-number field follows its box, the period text, the
+  // focus to the input list.
+  void PrepareShow();
+  // Each close: the three number fields' exit rules, so that a run always
+  // reads normalised numbers.
+  void NormaliseNumbers();
+  // The last-number field is enabled, and takes the focus, with its box.
+  void FollowAlignBox();
+  void LeaveLastNumber();
+  void LeaveStartNumber();
+  void LeaveEndNumber();
+  // The period kind chosen: its fields enabled, the others disabled.
+  void ApplyPeriodKind();
+  // The save dialog for the output, and a file dropped on the output path.
+  void ChooseOutputFile();
+  void TakeDroppedOutput(const QStringList& files);
+  // The log information box of the selected input.
+  void ShowLogInformation();
   void SetNumberPeriodText();
   void SetDatePeriodText();
   void SetPeriodTextForKind();
-  static void ApplyExitRule(QLineEdit* edit, const char* fallback);
 
   UserPrompts& prompts_;
   bool window_shown_ = false;
   QString last_dialog_file_;  // what the save dialog last returned
+
+  QComboBox* input_list_;
+  QLabel* output_path_;
+  QCheckBox* align_box_;
+  QLineEdit* last_number_;
+  QCheckBox* remove_delimiters_box_;
+  QCheckBox* remove_eof_box_;
+  QCheckBox* remove_tabs_box_;
+  QCheckBox* trim_line_ends_box_;
+  QCheckBox* recount_comments_box_;
+  QCheckBox* skip_deleted_box_;
+  QButtonGroup* header_items_;
+  QButtonGroup* period_kind_items_;
+  QLineEdit* start_number_;
+  QLineEdit* end_number_;
+  QDateEdit* start_date_;
+  QDateEdit* end_date_;
+  QLabel* period_text_;
 };
 
 }  // namespace fenrik

@@ -19,12 +19,16 @@
 #include <QUrl>
 #include <memory>
 
-#include "components/fake_user_prompts.h"
 #include "dialogs/processing_settings_dialog.h"
 #include "logmodel/cp932.h"
+#include "testing/fake_user_prompts.h"
+#include "testing/find_control.h"
 
 using fenrik::FakeUserPrompts;
-using fenrik::TForm5;
+using fenrik::ProcessingSettingsDialog;
+using fenrik::testing::CheckedItem;
+using fenrik::testing::Control;
+using fenrik::testing::RadioItem;
 
 namespace {
 
@@ -58,7 +62,7 @@ class ProcessingSettingsDialogTest : public QObject {
 
  private:
   std::unique_ptr<FakeUserPrompts> prompts_;
-  std::unique_ptr<TForm5> form_;
+  std::unique_ptr<ProcessingSettingsDialog> form_;
 
   // Shows the window without blocking (as the modal show does, minus the loop).
   void ShowForm() {
@@ -79,13 +83,13 @@ class ProcessingSettingsDialogTest : public QObject {
       else
         QTest::keyClick(edit, c.toLatin1());
     }
-    form_->ComboBox1->setFocus();
+    Control<QComboBox>(form_, "ComboBox1")->setFocus();
   }
 
  private slots:
   void init() {
     prompts_ = std::make_unique<FakeUserPrompts>();
-    form_ = std::make_unique<TForm5>(*prompts_);
+    form_ = std::make_unique<ProcessingSettingsDialog>(*prompts_);
   }
 
   void cleanup() {
@@ -95,21 +99,23 @@ class ProcessingSettingsDialogTest : public QObject {
 
   void defaultsAfterCreation() {
     QCOMPARE(form_->windowTitle(), QStringLiteral("FENRIK ログ加工出力 設定"));
-    QCOMPARE(form_->RadioGroup1Items->checkedId(), 0);
-    QCOMPARE(form_->RadioGroup2Items->checkedId(), 0);
-    QCOMPARE(form_->MaskEdit1->text(), QStringLiteral("65000"));
-    QCOMPARE(form_->MaskEdit2->text(), QStringLiteral("00001"));
-    QCOMPARE(form_->MaskEdit3->text(), QStringLiteral("65000"));
-    QCOMPARE(form_->DateTimePicker1->date(), QDate::currentDate());
-    QCOMPARE(form_->DateTimePicker2->date(), QDate::currentDate());
-    QVERIFY(form_->DateTimePicker1->calendarPopup());
-    QVERIFY(form_->MaskEdit2->isEnabled());
-    QVERIFY(form_->MaskEdit3->isEnabled());
-    QVERIFY(!form_->DateTimePicker1->isEnabled());
-    QVERIFY(!form_->DateTimePicker2->isEnabled());
-    QVERIFY(!form_->MaskEdit1->isEnabled());
-    for (QCheckBox* box : {form_->CheckBox1, form_->CheckBox2, form_->CheckBox3, form_->CheckBox4,
-                           form_->CheckBox5, form_->CheckBox6, form_->CheckBox7})
+    QCOMPARE(CheckedItem(form_, "RadioGroup1"), 0);
+    QCOMPARE(CheckedItem(form_, "RadioGroup2"), 0);
+    QCOMPARE(Control<QLineEdit>(form_, "MaskEdit1")->text(), QStringLiteral("65000"));
+    QCOMPARE(Control<QLineEdit>(form_, "MaskEdit2")->text(), QStringLiteral("00001"));
+    QCOMPARE(Control<QLineEdit>(form_, "MaskEdit3")->text(), QStringLiteral("65000"));
+    QCOMPARE(Control<QDateEdit>(form_, "DateTimePicker1")->date(), QDate::currentDate());
+    QCOMPARE(Control<QDateEdit>(form_, "DateTimePicker2")->date(), QDate::currentDate());
+    QVERIFY(Control<QDateEdit>(form_, "DateTimePicker1")->calendarPopup());
+    QVERIFY(Control<QLineEdit>(form_, "MaskEdit2")->isEnabled());
+    QVERIFY(Control<QLineEdit>(form_, "MaskEdit3")->isEnabled());
+    QVERIFY(!Control<QDateEdit>(form_, "DateTimePicker1")->isEnabled());
+    QVERIFY(!Control<QDateEdit>(form_, "DateTimePicker2")->isEnabled());
+    QVERIFY(!Control<QLineEdit>(form_, "MaskEdit1")->isEnabled());
+    for (QCheckBox* box : {Control<QCheckBox>(form_, "CheckBox1"), Control<QCheckBox>(form_, "CheckBox2"),
+                           Control<QCheckBox>(form_, "CheckBox3"), Control<QCheckBox>(form_, "CheckBox4"),
+                           Control<QCheckBox>(form_, "CheckBox5"), Control<QCheckBox>(form_, "CheckBox6"),
+                           Control<QCheckBox>(form_, "CheckBox7")})
       QVERIFY2(!box->isChecked(), qPrintable(box->text()));
     QVERIFY(!form_->WindowShown());
 
@@ -126,74 +132,74 @@ class ProcessingSettingsDialogTest : public QObject {
   void firstShowSetsWindowShownAndPeriodText() {
     ShowForm();
     QVERIFY(form_->WindowShown());
-    QCOMPARE(form_->StaticText2->text(), QStringLiteral("#00001 ～ #65000"));
-    QCOMPARE(QApplication::focusWidget(), form_->ComboBox1);
+    QCOMPARE(Control<QLabel>(form_, "StaticText2")->text(), QStringLiteral("#00001 ～ #65000"));
+    QCOMPARE(QApplication::focusWidget(), Control<QComboBox>(form_, "ComboBox1"));
   }
 
   void alignEditFollowsCheckBox1() {
     ShowForm();
-    QVERIFY(!form_->MaskEdit1->isEnabled());
-    form_->CheckBox1->click();
-    QVERIFY(form_->MaskEdit1->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), form_->MaskEdit1);
-    form_->CheckBox1->click();
-    QVERIFY(!form_->MaskEdit1->isEnabled());
+    QVERIFY(!Control<QLineEdit>(form_, "MaskEdit1")->isEnabled());
+    Control<QCheckBox>(form_, "CheckBox1")->click();
+    QVERIFY(Control<QLineEdit>(form_, "MaskEdit1")->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>(form_, "MaskEdit1"));
+    Control<QCheckBox>(form_, "CheckBox1")->click();
+    QVERIFY(!Control<QLineEdit>(form_, "MaskEdit1")->isEnabled());
     QVERIFY(!form_->Settings().AlignLastNumber);
   }
 
   void periodKindSwitchesEditsAndPickers() {
     // Before the first show the focus is left alone.
-    form_->RadioGroup2Items->button(1)->click();
-    QVERIFY(form_->DateTimePicker1->isEnabled());
-    QVERIFY(!form_->MaskEdit2->isEnabled());
+    RadioItem(form_, "RadioGroup2", 1)->click();
+    QVERIFY(Control<QDateEdit>(form_, "DateTimePicker1")->isEnabled());
+    QVERIFY(!Control<QLineEdit>(form_, "MaskEdit2")->isEnabled());
 
-    form_->RadioGroup2Items->button(0)->click();
+    RadioItem(form_, "RadioGroup2", 0)->click();
     ShowForm();
-    form_->RadioGroup2Items->button(1)->click();
-    QVERIFY(!form_->MaskEdit2->isEnabled());
-    QVERIFY(!form_->MaskEdit3->isEnabled());
-    QVERIFY(form_->DateTimePicker1->isEnabled());
-    QVERIFY(form_->DateTimePicker2->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), form_->DateTimePicker1);
+    RadioItem(form_, "RadioGroup2", 1)->click();
+    QVERIFY(!Control<QLineEdit>(form_, "MaskEdit2")->isEnabled());
+    QVERIFY(!Control<QLineEdit>(form_, "MaskEdit3")->isEnabled());
+    QVERIFY(Control<QDateEdit>(form_, "DateTimePicker1")->isEnabled());
+    QVERIFY(Control<QDateEdit>(form_, "DateTimePicker2")->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), Control<QDateEdit>(form_, "DateTimePicker1"));
     QCOMPARE(form_->Settings().PeriodKind, 1);
 
-    form_->RadioGroup2Items->button(0)->click();
-    QVERIFY(form_->MaskEdit2->isEnabled());
-    QVERIFY(form_->MaskEdit3->isEnabled());
-    QVERIFY(!form_->DateTimePicker1->isEnabled());
-    QVERIFY(!form_->DateTimePicker2->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), form_->MaskEdit2);
+    RadioItem(form_, "RadioGroup2", 0)->click();
+    QVERIFY(Control<QLineEdit>(form_, "MaskEdit2")->isEnabled());
+    QVERIFY(Control<QLineEdit>(form_, "MaskEdit3")->isEnabled());
+    QVERIFY(!Control<QDateEdit>(form_, "DateTimePicker1")->isEnabled());
+    QVERIFY(!Control<QDateEdit>(form_, "DateTimePicker2")->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>(form_, "MaskEdit2"));
   }
 
   // The date pickers take a date typed as year Tab month Tab day, and the
   // other picker keeps its date.
   void datesAreTypedNaturally() {
     ShowForm();
-    form_->RadioGroup2Items->button(1)->click();
-    form_->DateTimePicker2->setDate(QDate(2001, 5, 10));
-    form_->DateTimePicker1->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(form_->DateTimePicker1, QStringLiteral("1999"));
-    QTest::keyClick(form_->DateTimePicker1, Qt::Key_Tab);
-    QTest::keyClicks(form_->DateTimePicker1, QStringLiteral("12"));
-    QTest::keyClick(form_->DateTimePicker1, Qt::Key_Tab);
-    QTest::keyClicks(form_->DateTimePicker1, QStringLiteral("25"));
-    QCOMPARE(form_->DateTimePicker1->date(), QDate(1999, 12, 25));
-    QCOMPARE(form_->DateTimePicker2->date(), QDate(2001, 5, 10));
-    QCOMPARE(form_->StaticText2->text(), QStringLiteral("99/12/25 ～ 01/05/10"));
+    RadioItem(form_, "RadioGroup2", 1)->click();
+    Control<QDateEdit>(form_, "DateTimePicker2")->setDate(QDate(2001, 5, 10));
+    Control<QDateEdit>(form_, "DateTimePicker1")->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(Control<QDateEdit>(form_, "DateTimePicker1"), QStringLiteral("1999"));
+    QTest::keyClick(Control<QDateEdit>(form_, "DateTimePicker1"), Qt::Key_Tab);
+    QTest::keyClicks(Control<QDateEdit>(form_, "DateTimePicker1"), QStringLiteral("12"));
+    QTest::keyClick(Control<QDateEdit>(form_, "DateTimePicker1"), Qt::Key_Tab);
+    QTest::keyClicks(Control<QDateEdit>(form_, "DateTimePicker1"), QStringLiteral("25"));
+    QCOMPARE(Control<QDateEdit>(form_, "DateTimePicker1")->date(), QDate(1999, 12, 25));
+    QCOMPARE(Control<QDateEdit>(form_, "DateTimePicker2")->date(), QDate(2001, 5, 10));
+    QCOMPARE(Control<QLabel>(form_, "StaticText2")->text(), QStringLiteral("99/12/25 ～ 01/05/10"));
   }
 
   void periodTextInBothForms() {
     ShowForm();
-    form_->RadioGroup2Items->button(1)->click();
-    form_->DateTimePicker1->setDate(QDate(1998, 4, 1));
-    form_->DateTimePicker2->setDate(QDate(2001, 5, 10));
-    QCOMPARE(form_->StaticText2->text(), QStringLiteral("98/04/01 ～ 01/05/10"));
-    form_->RadioGroup2Items->button(0)->click();
-    QCOMPARE(form_->StaticText2->text(), QStringLiteral("#00001 ～ #65000"));
-    TypeAndLeave(form_->MaskEdit3, QStringLiteral("5"));
-    QCOMPARE(form_->StaticText2->text(), QStringLiteral("#00001 ～ #00005"));
-    form_->RadioGroup2Items->button(1)->click();
-    QCOMPARE(form_->StaticText2->text(), QStringLiteral("98/04/01 ～ 01/05/10"));
+    RadioItem(form_, "RadioGroup2", 1)->click();
+    Control<QDateEdit>(form_, "DateTimePicker1")->setDate(QDate(1998, 4, 1));
+    Control<QDateEdit>(form_, "DateTimePicker2")->setDate(QDate(2001, 5, 10));
+    QCOMPARE(Control<QLabel>(form_, "StaticText2")->text(), QStringLiteral("98/04/01 ～ 01/05/10"));
+    RadioItem(form_, "RadioGroup2", 0)->click();
+    QCOMPARE(Control<QLabel>(form_, "StaticText2")->text(), QStringLiteral("#00001 ～ #65000"));
+    TypeAndLeave(Control<QLineEdit>(form_, "MaskEdit3"), QStringLiteral("5"));
+    QCOMPARE(Control<QLabel>(form_, "StaticText2")->text(), QStringLiteral("#00001 ～ #00005"));
+    RadioItem(form_, "RadioGroup2", 1)->click();
+    QCOMPARE(Control<QLabel>(form_, "StaticText2")->text(), QStringLiteral("98/04/01 ～ 01/05/10"));
 
     const fenrik::ProcessingSettings settings = form_->Settings();
     QCOMPARE(settings.StartDate, *fenrik::DateTime::FromParts(1998, 4, 1));
@@ -230,22 +236,23 @@ class ProcessingSettingsDialogTest : public QObject {
     QFETCH(QString, keys);
     QFETCH(QString, expected);
     ShowForm();
-    form_->CheckBox1->setChecked(true);
-    QLineEdit* edits[] = {form_->MaskEdit1, form_->MaskEdit2, form_->MaskEdit3};
+    Control<QCheckBox>(form_, "CheckBox1")->setChecked(true);
+    QLineEdit* edits[] = {Control<QLineEdit>(form_, "MaskEdit1"), Control<QLineEdit>(form_, "MaskEdit2"),
+                          Control<QLineEdit>(form_, "MaskEdit3")};
     TypeAndLeave(edits[edit - 1], keys);
     QCOMPARE(edits[edit - 1]->text(), expected);
   }
 
   void hideNormalisesTheThreeEdits() {
     ShowForm();
-    form_->CheckBox1->setChecked(true);
-    form_->MaskEdit1->setText(QStringLiteral("7"));
-    form_->MaskEdit2->setText(QString());
-    form_->MaskEdit3->setText(QStringLiteral("70000"));
+    Control<QCheckBox>(form_, "CheckBox1")->setChecked(true);
+    Control<QLineEdit>(form_, "MaskEdit1")->setText(QStringLiteral("7"));
+    Control<QLineEdit>(form_, "MaskEdit2")->setText(QString());
+    Control<QLineEdit>(form_, "MaskEdit3")->setText(QStringLiteral("70000"));
     form_->reject();
-    QCOMPARE(form_->MaskEdit1->text(), QStringLiteral("00007"));
-    QCOMPARE(form_->MaskEdit2->text(), QStringLiteral("00001"));
-    QCOMPARE(form_->MaskEdit3->text(), QStringLiteral("65000"));
+    QCOMPARE(Control<QLineEdit>(form_, "MaskEdit1")->text(), QStringLiteral("00007"));
+    QCOMPARE(Control<QLineEdit>(form_, "MaskEdit2")->text(), QStringLiteral("00001"));
+    QCOMPARE(Control<QLineEdit>(form_, "MaskEdit3")->text(), QStringLiteral("65000"));
     const fenrik::ProcessingSettings settings = form_->Settings();
     QCOMPARE(settings.LastNumberText, std::string("00007"));
     QCOMPARE(settings.StartNumberText, std::string("00001"));
@@ -254,18 +261,19 @@ class ProcessingSettingsDialogTest : public QObject {
   void settingsSurviveASecondShow() {
     form_->PrepareForRun({QStringLiteral("/logs/a.log"), QStringLiteral("/logs/b.log")});
     ShowForm();
-    QCOMPARE(form_->ComboBox1->count(), 2);
+    QCOMPARE(Control<QComboBox>(form_, "ComboBox1")->count(), 2);
     QCOMPARE(form_->InputFile(), QString());  // nothing chosen yet
-    form_->ComboBox1->setCurrentIndex(1);
+    Control<QComboBox>(form_, "ComboBox1")->setCurrentIndex(1);
     form_->SetOutputFile(QStringLiteral("/out/x.log"));
-    form_->CheckBox1->setChecked(true);
-    TypeAndLeave(form_->MaskEdit1, QStringLiteral("500"));
-    for (QCheckBox* box : {form_->CheckBox2, form_->CheckBox3, form_->CheckBox4, form_->CheckBox5,
-                           form_->CheckBox6, form_->CheckBox7})
+    Control<QCheckBox>(form_, "CheckBox1")->setChecked(true);
+    TypeAndLeave(Control<QLineEdit>(form_, "MaskEdit1"), QStringLiteral("500"));
+    for (QCheckBox* box : {Control<QCheckBox>(form_, "CheckBox2"), Control<QCheckBox>(form_, "CheckBox3"),
+                           Control<QCheckBox>(form_, "CheckBox4"), Control<QCheckBox>(form_, "CheckBox5"),
+                           Control<QCheckBox>(form_, "CheckBox6"), Control<QCheckBox>(form_, "CheckBox7")})
       box->setChecked(true);
-    form_->RadioGroup1Items->button(1)->click();
-    form_->RadioGroup2Items->button(1)->click();
-    form_->DateTimePicker1->setDate(QDate(1998, 4, 1));
+    RadioItem(form_, "RadioGroup1", 1)->click();
+    RadioItem(form_, "RadioGroup2", 1)->click();
+    Control<QDateEdit>(form_, "DateTimePicker1")->setDate(QDate(1998, 4, 1));
     const fenrik::ProcessingSettings first = form_->Settings();
     QCOMPARE(first.InputFile.path, std::string("/logs/b.log"));
     QCOMPARE(first.OutputFile.path, std::string("/out/x.log"));
@@ -273,13 +281,13 @@ class ProcessingSettingsDialogTest : public QObject {
 
     form_->PrepareForRun({QStringLiteral("/logs/c.log")});
     ShowForm();
-    QCOMPARE(form_->ComboBox1->count(), 1);
-    QCOMPARE(form_->ComboBox1->itemText(0), QStringLiteral("/logs/c.log"));
+    QCOMPARE(Control<QComboBox>(form_, "ComboBox1")->count(), 1);
+    QCOMPARE(Control<QComboBox>(form_, "ComboBox1")->itemText(0), QStringLiteral("/logs/c.log"));
     QCOMPARE(form_->InputFile(), QString());
     QCOMPARE(form_->OutputFile(), QString());
-    QVERIFY(form_->MaskEdit1->isEnabled());
-    QCOMPARE(form_->StaticText2->text(), QStringLiteral("98/04/01 ～ ") +
-                                             QDate::currentDate().toString(QStringLiteral("yy/MM/dd")));
+    QVERIFY(Control<QLineEdit>(form_, "MaskEdit1")->isEnabled());
+    QCOMPARE(Control<QLabel>(form_, "StaticText2")->text(),
+             QStringLiteral("98/04/01 ～ ") + QDate::currentDate().toString(QStringLiteral("yy/MM/dd")));
     const fenrik::ProcessingSettings second = form_->Settings();
     QVERIFY(second.InputFile.path.empty());
     QVERIFY(second.OutputFile.path.empty());
@@ -293,35 +301,36 @@ class ProcessingSettingsDialogTest : public QObject {
 
   void emptyListLeavesNoInput() {
     form_->PrepareForRun({});
-    QCOMPARE(form_->ComboBox1->count(), 0);
+    QCOMPARE(Control<QComboBox>(form_, "ComboBox1")->count(), 0);
     QVERIFY(form_->Settings().InputFile.path.empty());
   }
 
   void pathsBecomeCp932Texts() {
     const QString path = QStringLiteral("/ログ/会議室.LOG");
-    const fenrik::FileName name = TForm5::ToFileName(path);
+    const fenrik::FileName name = ProcessingSettingsDialog::ToFileName(path);
     QCOMPARE(QByteArray::fromStdString(name.path), path.toUtf8());
     QCOMPARE(QByteArray::fromStdString(name.text), Cp932(path));
     // A character CP932 cannot hold still gives a text to show.
-    const fenrik::FileName odd = TForm5::ToFileName(QStringLiteral("/tmp/\u00e9t\u00e9.log"));
+    const fenrik::FileName odd = ProcessingSettingsDialog::ToFileName(QStringLiteral("/tmp/\u00e9t\u00e9.log"));
     QCOMPARE(QByteArray::fromStdString(odd.text), QByteArray("/tmp/?t?.log"));
   }
 
   void dropOnOutputTakesTheFirstPath() {
-    QVERIFY(DropFiles(form_->StaticText1, {QStringLiteral("/a/first.log"), QStringLiteral("/a/second.log")}));
+    QVERIFY(DropFiles(Control<QLabel>(form_, "StaticText1"),
+                      {QStringLiteral("/a/first.log"), QStringLiteral("/a/second.log")}));
     QCOMPARE(form_->OutputFile(), QStringLiteral("/a/first.log"));
     // An empty drop changes nothing.
-    DropFiles(form_->StaticText1, {});
+    DropFiles(Control<QLabel>(form_, "StaticText1"), {});
     QCOMPARE(form_->OutputFile(), QStringLiteral("/a/first.log"));
     // Anywhere else in the window a drop does nothing.
-    DropFiles(form_->StaticText2, {QStringLiteral("/a/other.log")});
+    DropFiles(Control<QLabel>(form_, "StaticText2"), {QStringLiteral("/a/other.log")});
     DropFiles(form_.get(), {QStringLiteral("/a/other.log")});
     QCOMPARE(form_->OutputFile(), QStringLiteral("/a/first.log"));
   }
 
   void saveDialogRequestAndAnswer() {
     prompts_->file_answers << QStringLiteral("/out/dir/result.LOG") << QString();
-    form_->Button1->click();
+    Control<QPushButton>(form_, "Button1")->click();
     QCOMPARE(prompts_->file_requests.size(), 1);
     const fenrik::FileDialogRequest first = prompts_->file_requests[0];
     QCOMPARE(first.title, QStringLiteral("加工したﾛｸﾞの出力先の指定"));
@@ -333,14 +342,14 @@ class ProcessingSettingsDialogTest : public QObject {
 
     // Used before: the folder of the current output; Cancel changes nothing.
     form_->SetOutputFile(QStringLiteral("/elsewhere/x.log"));
-    form_->Button1->click();
+    Control<QPushButton>(form_, "Button1")->click();
     QCOMPARE(prompts_->file_requests.size(), 2);
     QCOMPARE(prompts_->file_requests[1].directory, QStringLiteral("/elsewhere"));
     QCOMPARE(form_->OutputFile(), QStringLiteral("/elsewhere/x.log"));
 
     // Emptied before a show: the folder the dialog returned last.
     form_->PrepareForRun({});
-    form_->Button1->click();
+    Control<QPushButton>(form_, "Button1")->click();
     QCOMPARE(prompts_->file_requests[2].directory, QStringLiteral("/out/dir"));
   }
 
@@ -358,21 +367,22 @@ class ProcessingSettingsDialogTest : public QObject {
     QFETCH(int, filter);
     QFETCH(QString, typed);
     QFETCH(QString, expected);
-    QCOMPARE(TForm5::OutputFilters().size(), TForm5::OutputDefaultSuffixes().size());
-    QCOMPARE(fenrik::WithDefaultSuffix(typed, TForm5::OutputDefaultSuffixes()[filter]), expected);
+    QCOMPARE(ProcessingSettingsDialog::OutputFilters().size(),
+             ProcessingSettingsDialog::OutputDefaultSuffixes().size());
+    QCOMPARE(fenrik::WithDefaultSuffix(typed, ProcessingSettingsDialog::OutputDefaultSuffixes()[filter]), expected);
   }
 
   void shiftEnterOpensTheSelectedLog() {
     ShowForm();
     form_->PrepareForRun({QStringLiteral("/logs/a.log"), QStringLiteral("/logs/b.log")});
     // Nothing selected: nothing opens.
-    QTest::keyClick(form_->ComboBox1, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(Control<QComboBox>(form_, "ComboBox1"), Qt::Key_Return, Qt::ShiftModifier);
     QVERIFY(prompts_->opened.isEmpty());
-    form_->ComboBox1->setCurrentIndex(1);
-    QTest::keyClick(form_->ComboBox1, Qt::Key_Return, Qt::ShiftModifier | Qt::ControlModifier);
+    Control<QComboBox>(form_, "ComboBox1")->setCurrentIndex(1);
+    QTest::keyClick(Control<QComboBox>(form_, "ComboBox1"), Qt::Key_Return, Qt::ShiftModifier | Qt::ControlModifier);
     QVERIFY(prompts_->opened.isEmpty());
-    QTest::keyClick(form_->ComboBox1, Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
-    QTest::keyClick(form_->ComboBox1, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(Control<QComboBox>(form_, "ComboBox1"), Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
+    QTest::keyClick(Control<QComboBox>(form_, "ComboBox1"), Qt::Key_Return, Qt::ShiftModifier);
     QCOMPARE(prompts_->opened, QStringList({QStringLiteral("/logs/b.log"), QStringLiteral("/logs/b.log")}));
     QVERIFY(form_->isVisible());  // the key did not close the window
   }
@@ -392,12 +402,12 @@ class ProcessingSettingsDialogTest : public QObject {
     form_->PrepareForRun({path});
 
     // Nothing selected: nothing happens.
-    form_->BitBtn3->click();
+    Control<QPushButton>(form_, "BitBtn3")->click();
     QCOMPARE(prompts_->beeps, 0);
     QVERIFY(prompts_->messages.isEmpty());
 
-    form_->ComboBox1->setCurrentIndex(0);
-    form_->BitBtn3->click();
+    Control<QComboBox>(form_, "ComboBox1")->setCurrentIndex(0);
+    Control<QPushButton>(form_, "BitBtn3")->click();
     QCOMPARE(prompts_->beeps, 1);
     QCOMPARE(prompts_->messages.size(), 1);
     QCOMPARE(prompts_->messages[0], path + QStringLiteral("\r\n\r\n  LOG File Size : ") +
@@ -427,8 +437,8 @@ class ProcessingSettingsDialogTest : public QObject {
     const QString path = dir.filePath(QStringLiteral("bad.log"));
     if (!contents.isEmpty()) QVERIFY(WriteFile(path, contents));
     form_->PrepareForRun({path});
-    form_->ComboBox1->setCurrentIndex(0);
-    form_->BitBtn3->click();
+    Control<QComboBox>(form_, "ComboBox1")->setCurrentIndex(0);
+    Control<QPushButton>(form_, "BitBtn3")->click();
     QCOMPARE(prompts_->errors, QStringList({error}));
     QVERIFY(prompts_->messages.isEmpty());
     QCOMPARE(prompts_->beeps, 0);

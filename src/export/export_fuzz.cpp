@@ -15,7 +15,7 @@
 
 #include "archive/archive.h"
 #include "export/export_writer.h"
-#include "fuzz_support.h"
+#include "testing/fuzz_support.h"
 #include "logmodel/cp932.h"
 
 namespace {

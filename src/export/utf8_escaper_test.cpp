@@ -10,7 +10,7 @@
 #include "export/export_record.h"
 #include "export/json_escape.h"
 #include "logmodel/cp932.h"
-#include "logmodel/test_random.h"
+#include "testing/test_random.h"
 
 namespace fenrik {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "logmodel/count_mes_chars.h"
 #include "logmodel/log_lines.h"
-#include "logmodel/perftest_log.h"
+#include "testing/perftest_log.h"
 
 namespace fenrik {
 namespace {

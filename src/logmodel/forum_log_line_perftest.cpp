@@ -4,7 +4,7 @@
 
 #include "logmodel/forum_log_line.h"
 #include "logmodel/log_lines.h"
-#include "logmodel/perftest_log.h"
+#include "testing/perftest_log.h"
 
 namespace fenrik {
 namespace {

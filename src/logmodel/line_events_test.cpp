@@ -7,7 +7,7 @@
 
 #include "logmodel/count_mes_chars.h"
 #include "logmodel/log_lines.h"
-#include "logmodel/test_random.h"
+#include "testing/test_random.h"
 
 namespace fenrik {
 namespace {

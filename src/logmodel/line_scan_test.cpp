@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "logmodel/test_counted_lines.h"
-#include "logmodel/test_random.h"
+#include "testing/test_counted_lines.h"
+#include "testing/test_random.h"
 
 namespace fenrik {
 namespace {

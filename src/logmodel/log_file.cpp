@@ -1,9 +1,7 @@
 #include "logmodel/log_file.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -76,15 +74,15 @@ void LogFile::Release() {
   mapped_ = false;
 }
 
-bool LogFile::TryRead(const std::string& path, LogFile& out) {
+bool LogFile::TryRead(const std::string& path, LogFile& out, FileSystem& fs) {
   // The bytes are copied into memory of our own rather than mapping the file
   // itself: a mapped file that another program shortens while it is read
   // would kill the process with SIGBUS, a copy cannot.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
+  const int fd = fs.OpenForReading(path.c_str(), &st);
+  if (fd < 0) return false;
+  if (S_ISDIR(st.st_mode)) {
+    fs.Close(fd);
     return false;
   }
   // Regular files are read at their size (one byte more, so that the end is
@@ -105,17 +103,17 @@ bool LogFile::TryRead(const std::string& path, LogFile& out) {
       capacity = grown;
       mapped = grown_mapped;
     }
-    ssize_t n = ::read(fd, data + size, capacity - size);
+    ssize_t n = fs.Read(fd, data + size, capacity - size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ::close(fd);
+      fs.Close(fd);
       Free(data, capacity, mapped);
       return false;
     }
     if (n == 0) break;
     size += static_cast<size_t>(n);
   }
-  ::close(fd);
+  fs.Close(fd);
   out.Release();
   out.data_ = data;
   out.size_ = size;
@@ -124,9 +122,9 @@ bool LogFile::TryRead(const std::string& path, LogFile& out) {
   return true;
 }
 
-LogFile LogFile::Read(const std::string& path, std::string_view name) {
+LogFile LogFile::Read(const std::string& path, std::string_view name, FileSystem& fs) {
   LogFile file;
-  if (!TryRead(path, file)) throw FenrikError(CannotOpenMessage(name));
+  if (!TryRead(path, file, fs)) throw FenrikError(CannotOpenMessage(name));
   return file;
 }
 

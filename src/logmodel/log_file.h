@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "logmodel/file_system.h"
+
 namespace fenrik {
 
 class LogFile {
@@ -16,11 +18,12 @@ class LogFile {
   LogFile& operator=(const LogFile&) = delete;
   ~LogFile();
 
-  // Reads `path`. A file that cannot be opened or read (missing, a folder,
-  // no permission) ends the run with "ﾌｧｲﾙ %s は開けません", `name` in place of %s.
-  static LogFile Read(const std::string& path, std::string_view name);
+  // Reads `path` through `fs`. A file that cannot be opened or read
+  // (missing, a folder, no permission, a failed read) ends the run with
+  // "ﾌｧｲﾙ %s は開けません", `name` in place of %s.
+  static LogFile Read(const std::string& path, std::string_view name, FileSystem& fs = PosixFileSystem());
   // The same, but returns false instead of throwing.
-  static bool TryRead(const std::string& path, LogFile& out);
+  static bool TryRead(const std::string& path, LogFile& out, FileSystem& fs = PosixFileSystem());
 
   std::string_view bytes() const { return std::string_view(data_, size_); }
   size_t size() const { return size_; }

@@ -16,8 +16,8 @@ size_t FindLineBreak(std::string_view text, size_t from) {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
   while (i + 16 <= size) {
-    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
     if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     i += 16;
   }
@@ -40,8 +40,8 @@ uint64_t LineBreakMask(std::string_view text, size_t from) {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
   for (int i = 0; i < 4; ++i) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    const int bits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    const int bits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
     mask |= uint64_t{static_cast<uint16_t>(bits)} << (16 * i);
   }
 #else
@@ -49,6 +49,13 @@ uint64_t LineBreakMask(std::string_view text, size_t from) {
     if (p[i] == '\r' || p[i] == '\n') mask |= uint64_t{1} << i;
 #endif
   return mask;
+}
+
+std::pair<std::string_view, size_t> LineAt(std::string_view text, size_t start) {
+  const size_t end = FindLineBreak(text, start);
+  size_t next = end;
+  if (next < text.size()) next += text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n' ? 2 : 1;
+  return {text.substr(start, end - start), next};
 }
 
 std::vector<std::string_view> SplitLines(std::string_view text) {

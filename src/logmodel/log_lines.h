@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fenrik {
@@ -36,5 +37,9 @@ void ForEachLine(std::string_view text, OnLine&& on_line) {
 
 // All lines at once.
 std::vector<std::string_view> SplitLines(std::string_view text);
+
+// The line that starts at `start`, without its line end, and where the next
+// line starts (text.size() after the last line).
+std::pair<std::string_view, size_t> LineAt(std::string_view text, size_t start);
 
 }  // namespace fenrik

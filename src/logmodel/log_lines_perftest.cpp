@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "logmodel/log_lines.h"
-#include "logmodel/perftest_log.h"
+#include "testing/perftest_log.h"
 
 namespace fenrik {
 namespace {

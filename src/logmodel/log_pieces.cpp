@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -30,10 +29,10 @@ size_t PieceEnd(const char* data, size_t size) {
 }  // namespace
 
 bool LogInput::Open(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return false;
   struct stat st;
-  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  fd_ = fs_.OpenForReading(path.c_str(), &st);
+  if (fd_ < 0) return false;
+  if (S_ISDIR(st.st_mode)) return false;
 #ifdef POSIX_FADV_SEQUENTIAL
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
@@ -62,7 +61,7 @@ PieceReader::Result PieceReader::Next(PieceBuffer& from, PieceBuffer& into) {
       bigger.filled = into.filled;
       into = std::move(bigger);
     }
-    const ssize_t n = ::read(fd_, into.data.get() + into.filled, into.capacity - into.filled);
+    const ssize_t n = fs_.Read(fd_, into.data.get() + into.filled, into.capacity - into.filled);
     if (n < 0) {
       if (errno == EINTR) continue;
       return Result::kError;
@@ -83,10 +82,11 @@ void PieceBuffer::Reserve(size_t size) {
   filled = piece = 0;
 }
 
-bool ForEachLogPiece(const std::string& path, const std::function<void(std::string_view)>& on_piece) {
-  LogInput input;
+bool ForEachLogPiece(const std::string& path, const std::function<void(std::string_view)>& on_piece,
+                     FileSystem& fs) {
+  LogInput input(fs);
   if (!input.Open(path)) return false;
-  PieceReader reader(input.fd());
+  PieceReader reader(input);
   PieceBuffer buffer;
   for (;;) {
     switch (reader.Next(buffer, buffer)) {

@@ -38,11 +38,11 @@ void FeedLines(MessageParser& builder, std::string_view piece, std::span<const S
 constexpr size_t kReadAheadFrom = size_t{4} << 20;
 
 void ReadMessages(const std::string& path, std::string_view name, bool delimiter_switch, bool read_ahead,
-                  std::function<void(const MessageRecord&)> on_message) {
+                  FileSystem& fs, std::function<void(const MessageRecord&)> on_message) {
   MessageParser builder(delimiter_switch, std::move(on_message));
   auto feed = [&](std::string_view piece, std::span<const ScannedLine> lines) { FeedLines(builder, piece, lines); };
   const size_t threaded_from = read_ahead ? kReadAheadFrom : SIZE_MAX;
-  if (!ForEachScannedLogPiece(path, feed, threaded_from)) throw FenrikError(CannotOpenMessage(name));
+  if (!ForEachScannedLogPiece(path, feed, threaded_from, fs)) throw FenrikError(CannotOpenMessage(name));
   builder.Finish();
 }
 
@@ -140,16 +140,16 @@ void MakeMesList(MessageList& list, std::string_view log_text, bool delimiter_sw
 }
 
 void MakeMesList(MessageList& list, const std::string& path, std::string_view name,
-                 bool delimiter_switch, bool read_ahead) {
+                 bool delimiter_switch, bool read_ahead, FileSystem& fs) {
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ReserveFor(list, static_cast<size_t>(st.st_size));
-  ReadMessages(path, name, delimiter_switch, read_ahead,
+  if (fs.Stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ReserveFor(list, static_cast<size_t>(st.st_size));
+  ReadMessages(path, name, delimiter_switch, read_ahead, fs,
                [&list](const MessageRecord& record) { list.push_back(record); });
 }
 
 void ForEachMessage(const std::string& path, std::string_view name, bool delimiter_switch,
-                    const std::function<void(const MessageRecord&)>& on_message, bool read_ahead) {
-  ReadMessages(path, name, delimiter_switch, read_ahead, on_message);
+                    const std::function<void(const MessageRecord&)>& on_message, bool read_ahead, FileSystem& fs) {
+  ReadMessages(path, name, delimiter_switch, read_ahead, fs, on_message);
 }
 
 }  // namespace fenrik

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "logmodel/file_system.h"
 #include "logmodel/forum_log_line.h"
 #include "logmodel/line_events.h"
 #include "logmodel/mes_date_reader.h"
@@ -76,17 +77,18 @@ class MessageParser {
 // "'%s' は整数ではありません"; the records appended before stay in the list.
 void MakeMesList(MessageList& list, std::string_view log_text, bool delimiter_switch);
 
-// The same for a file: reads `path` first; a file that cannot be read ends the
-// run with "ﾌｧｲﾙ %s は開けません", `name` (the entry's text) in place of %s.
-// `read_ahead` lets a large file be read and scanned on a second thread
-// while this one makes the records.
+// The same for a file: reads `path` (through `fs`) first; a file that cannot
+// be read ends the run with "ﾌｧｲﾙ %s は開けません", `name` (the entry's text) in
+// place of %s. `read_ahead` lets a large file be read and scanned on a second
+// thread while this one makes the records.
 void MakeMesList(MessageList& list, const std::string& path, std::string_view name,
-                 bool delimiter_switch, bool read_ahead = true);
+                 bool delimiter_switch, bool read_ahead = true, FileSystem& fs = PosixFileSystem());
 
 // The same records one at a time, in file order, without keeping them: for
 // reports that only total them up. The record passed is valid during the call.
 void ForEachMessage(const std::string& path, std::string_view name, bool delimiter_switch,
-                    const std::function<void(const MessageRecord&)>& on_message, bool read_ahead = true);
+                    const std::function<void(const MessageRecord&)>& on_message, bool read_ahead = true,
+                    FileSystem& fs = PosixFileSystem());
 
 // Widens the two-digit year of a "yy/mm/dd hh:nn:ss" text (87-99 -> 19yy,
 // 00-86 -> 20yy) and reads it; ends the run with the date message when the

@@ -1,12 +1,14 @@
 #include "logmodel/make_mes_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "logmodel/fenrik_error.h"
 #include "logmodel/messages.h"
+#include "testing/faulty_file_system.h"
 #include "testing/temporary_folder.h"
 
 namespace fenrik {
@@ -31,6 +33,11 @@ MessageList Parse(const std::vector<std::string>& lines, bool delimiter_switch =
 }
 
 const std::string kDate = "(12)   98/04/01 12:34";
+
+size_t ReadSize(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+}
 
 TEST(MakeMesListTest, SampleMessages) {
   MessageList list = Parse({
@@ -237,6 +244,47 @@ TEST(MakeMesListTest, MessagesAcrossPiecesOfALargeLog) {
       ASSERT_TRUE(got.Number == want.Number && got.Title == want.Title && got.CharCount == want.CharCount &&
                   got.PostedAt == want.PostedAt)
           << "message " << want.Number;
+    }
+  }
+}
+
+// A read that fails anywhere in a log, on the calling thread or on the one
+// that reads a large log ahead, ends the run with the message naming the
+// log, as a file that cannot be opened does.
+TEST(MakeMesListTest, AFailedReadEndsTheRunNamingTheLog) {
+  using Call = testing_support::FaultyFileSystem::Call;
+  struct Fault {
+    const char* what;
+    Call call;
+    int error;
+    int after;  // calls of that kind that succeed first
+  } faults[] = {
+      {"open", Call::kOpenForReading, EACCES, 0},
+      {"first read", Call::kRead, EIO, 0},
+      {"a read in the middle", Call::kRead, EIO, 3},
+  };
+  std::vector<std::string> lines;
+  for (int number = 1; number <= 40000; ++number) {
+    lines.push_back(Header(number, "ABC12345", "tt"));
+    lines.push_back(kDate);
+    lines.push_back(std::string(90, 'x'));
+  }
+  testing_support::TemporaryFolder folder;
+  const std::string path = folder.Write("large.log", Join(lines));
+  ASSERT_GT(ReadSize(path), size_t{4} << 20);  // read ahead on a second thread where allowed
+  for (const Fault& fault : faults) {
+    for (const bool read_ahead : {false, true}) {
+      SCOPED_TRACE(std::string(fault.what) + (read_ahead ? ", read ahead" : ""));
+      testing_support::FaultyFileSystem fs(fault.call, fault.error, fault.after);
+      MessageList list;
+      try {
+        MakeMesList(list, path, "large.log", false, read_ahead, fs);
+        ADD_FAILURE() << "no error";
+      } catch (const FenrikError& error) {
+        EXPECT_EQ(error.message(), CannotOpenMessage("large.log"));
+      }
+      EXPECT_EQ(fs.failures(), 1);
+      EXPECT_LT(list.size(), 40000u);
     }
   }
 }

@@ -46,8 +46,8 @@ inline __m128i UnsignedAbove(__m128i flipped, unsigned char c) {
   return _mm_cmpgt_epi8(flipped, _mm_set1_epi8(static_cast<char>(c ^ 0x80)));
 }
 
-inline uint64_t Bits(__m128i v, int part) {
-  return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(v))} << (16 * part);
+inline uint64_t Bits(__m128i v, int lane) {
+  return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(v))} << (16 * lane);
 }
 
 template <bool kWithBreaks>
@@ -55,8 +55,8 @@ inline BlockMasks MasksOf128(const unsigned char* p) {
   BlockMasks m;
   const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
 #pragma GCC unroll 4
-  for (int part = 0; part < 4; ++part) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+  for (int lane = 0; lane < 4; ++lane) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * lane));
     const __m128i f = _mm_xor_si128(v, flip);
     const __m128i above20 = UnsignedAbove(f, 0x20);
     // 0x21-0x5F, 0x61-0x7E, 0xA1-0xDF
@@ -64,14 +64,14 @@ inline BlockMasks MasksOf128(const unsigned char* p) {
         _mm_or_si128(_mm_or_si128(_mm_andnot_si128(UnsignedAbove(f, 0x5F), above20),
                                   _mm_andnot_si128(UnsignedAbove(f, 0x7E), UnsignedAbove(f, 0x60))),
                      _mm_andnot_si128(UnsignedAbove(f, 0xDF), UnsignedAbove(f, 0xA0)));
-    m.single |= Bits(single, part);
-    m.pair |= Bits(_mm_andnot_si128(single, above20), part);
-    m.above81 |= Bits(UnsignedAbove(f, 0x81), part);
-    m.is81 |= Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0x81))), part);
-    m.above40 |= Bits(UnsignedAbove(f, 0x40), part);
+    m.single |= Bits(single, lane);
+    m.pair |= Bits(_mm_andnot_si128(single, above20), lane);
+    m.above81 |= Bits(UnsignedAbove(f, 0x81), lane);
+    m.is81 |= Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0x81))), lane);
+    m.above40 |= Bits(UnsignedAbove(f, 0x40), lane);
     if constexpr (kWithBreaks) {
-      m.cr |= Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), part);
-      m.lf |= Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), part);
+      m.cr |= Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), lane);
+      m.lf |= Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), lane);
     }
   }
   return m;

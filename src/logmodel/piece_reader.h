@@ -2,12 +2,12 @@
 // The reading behind ForEachLogPiece, shared with the reader that scans on a
 // second thread: a file read into buffers so that each holds a piece of whole
 // lines, the start of the next line carried over to the next buffer.
-#include <unistd.h>
-
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "logmodel/file_system.h"
 
 namespace fenrik {
 
@@ -15,24 +15,26 @@ namespace fenrik {
 // still in the processor's cache when its lines are worked on.
 inline constexpr size_t kPieceSize = size_t{1} << 18;
 
-// A log opened for reading, closed with this object.
+// A log opened for reading through a file system, closed with this object.
 class LogInput {
  public:
-  LogInput() = default;
+  explicit LogInput(FileSystem& fs) : fs_(fs) {}
   LogInput(const LogInput&) = delete;
   LogInput& operator=(const LogInput&) = delete;
   ~LogInput() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) fs_.Close(fd_);
   }
 
   // False for a missing file, a folder, no permission.
   bool Open(const std::string& path);
   int fd() const { return fd_; }
+  FileSystem& fs() const { return fs_; }
   // The size of a regular file; 0 for a pipe and the like.
   size_t regular_size() const { return regular_size_; }
   bool regular() const { return regular_; }
 
  private:
+  FileSystem& fs_;
   int fd_ = -1;
   bool regular_ = false;
   size_t regular_size_ = 0;
@@ -50,13 +52,14 @@ struct PieceBuffer {
 
 class PieceReader {
  public:
-  explicit PieceReader(int fd) : fd_(fd) {}
+  explicit PieceReader(const LogInput& input) : fs_(input.fs()), fd_(input.fd()) {}
   enum class Result { kPiece, kEnd, kError };
   // Reads the next piece into `into`, after the bytes `from` holds beyond its
   // piece (`from` may be `into`). kEnd when the file has no more bytes.
   Result Next(PieceBuffer& from, PieceBuffer& into);
 
  private:
+  FileSystem& fs_;  // one read of it per piece
   int fd_;
 };
 

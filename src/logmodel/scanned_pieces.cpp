@@ -125,10 +125,11 @@ class ScanAhead {
 
 }  // namespace
 
-bool ForEachScannedLogPiece(const std::string& path, const ScannedPieceFn& on_piece, size_t threaded_from) {
-  LogInput input;
+bool ForEachScannedLogPiece(const std::string& path, const ScannedPieceFn& on_piece, size_t threaded_from,
+                            FileSystem& fs) {
+  LogInput input(fs);
   if (!input.Open(path)) return false;
-  PieceReader reader(input.fd());
+  PieceReader reader(input);
   if (!input.regular() || input.regular_size() < threaded_from) return ScanOnThisThread(reader, on_piece);
   ScanAhead ahead(reader);
   return ahead.Run(on_piece);

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "logmodel/test_counted_lines.h"
 #include "testing/temporary_folder_fixture.h"
-#include "logmodel/test_random.h"
+#include "testing/test_counted_lines.h"
+#include "testing/test_random.h"
 
 namespace fenrik {
 namespace {

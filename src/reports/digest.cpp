@@ -10,12 +10,12 @@
 #include "logmodel/date_time.h"
 #include "logmodel/int_text.h"
 #include "logmodel/make_mes_list.h"
+#include "logmodel/message_order.h"
 #include "logmodel/text_format.h"
+#include "logmodel/thread_building.h"
 #include "reports/aggregation_period.h"
 #include "reports/known_id_lines.h"
-#include "reports/message_order.h"
 #include "reports/report_runner.h"
-#include "reports/thread_building.h"
 
 namespace fenrik {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "logmodel/fenrik_error.h"
 #include "logmodel/text_format.h"
-#include "reports/title_test_sink.h"
+#include "testing/title_fixtures.h"
 
 namespace fenrik {
 namespace {

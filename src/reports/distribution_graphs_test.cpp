@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "reports/report_test_sink.h"
-#include "logmodel/test_random.h"
+#include "testing/recording_sink.h"
+#include "testing/test_random.h"
 
 namespace fenrik {
 namespace {

@@ -195,8 +195,8 @@ void KnownIdLines::Clear() {
   short_.Clear();
 }
 
-void KnownIdLines::Load(const FileName& file) {
-  LogFile bytes = LogFile::Read(file.path, file.text);
+void KnownIdLines::Load(const FileName& file, FileSystem& fs) {
+  LogFile bytes = LogFile::Read(file.path, file.text, fs);
   Clear();
   loaded_ = std::move(bytes);
   const std::string_view text = loaded_.bytes();

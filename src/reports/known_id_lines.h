@@ -65,7 +65,7 @@ class KnownIdLines {
   // Replaces the lines by those of `file` (a line ends at CR, LF or CR LF; a
   // last line without a line end still counts). A file that cannot be read
   // ends the run with "ﾌｧｲﾙ %s は開けません".
-  void Load(const FileName& file);
+  void Load(const FileName& file, FileSystem& fs = PosixFileSystem());
   // Writes every line with CR LF to `file`, replacing it only when complete;
   // a failure ends the run with "ﾌｧｲﾙ %s を作成できません" and leaves it as it was.
   // The file is written through `fs`.

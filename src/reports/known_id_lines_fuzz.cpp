@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "fuzz_support.h"
+#include "testing/fuzz_support.h"
 #include "logmodel/fenrik_error.h"
 #include "reports/known_id_lines.h"
 

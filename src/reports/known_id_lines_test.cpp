@@ -17,8 +17,8 @@
 #include "logmodel/fenrik_error.h"
 #include "logmodel/large_allocator.h"
 #include "logmodel/log_lines.h"
-#include "reports/message_order.h"
-#include "reports/title_test_sink.h"
+#include "logmodel/message_order.h"
+#include "testing/title_fixtures.h"
 #include "testing/faulty_file_system.h"
 #include "testing/temporary_folder.h"
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "logmodel/make_mes_list.h"
+#include "logmodel/message_order.h"
 #include "logmodel/text_format.h"
 #include "reports/known_id_lines.h"
-#include "reports/message_order.h"
 #include "reports/report_runner.h"
 
 namespace fenrik {

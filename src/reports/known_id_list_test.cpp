@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "logmodel/fenrik_error.h"
-#include "reports/title_test_sink.h"
+#include "testing/title_fixtures.h"
 
 namespace fenrik {
 namespace {

@@ -15,7 +15,7 @@
 
 namespace fenrik {
 
-std::vector<std::string> LogInformation(const FileName& file) {
+std::vector<std::string> LogInformation(const FileName& file, FileSystem& fs) {
   LogSummary summary;
   summary.earliest = *DateTime::FromParts(2085, 12, 31);
   summary.latest = *DateTime::FromParts(1985, 4, 1);
@@ -49,13 +49,16 @@ std::vector<std::string> LogInformation(const FileName& file) {
         break;
     }
   };
-  const bool read = ForEachLogPiece(file.path, [&](std::string_view piece) {
-    summary.size += static_cast<int64_t>(piece.size());
-    ForEachLineEvent(piece, on_line);
-  });
+  const bool read = ForEachLogPiece(
+      file.path,
+      [&](std::string_view piece) {
+        summary.size += static_cast<int64_t>(piece.size());
+        ForEachLineEvent(piece, on_line);
+      },
+      fs);
   if (!read) {
     struct stat st;
-    if (::stat(file.path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+    if (fs.Stat(file.path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
       throw FenrikError(FileNotFoundMessage());
     throw FenrikError(CannotOpenMessage(file.text));
   }

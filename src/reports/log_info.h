@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "logmodel/date_time.h"
+#include "logmodel/file_system.h"
 #include "reports/run_context.h"
 
 namespace fenrik {
@@ -28,6 +29,6 @@ std::vector<std::string> LogInformationText(const std::string& text, const LogSu
 // The lines of the information text (CP932). A missing file ends with
 // "ﾌｧｲﾙが見つかりません", any other unreadable one with "ﾌｧｲﾙ %s は開けません", an
 // impossible date with "'%s' は日付または時刻ではありません".
-std::vector<std::string> LogInformation(const FileName& file);
+std::vector<std::string> LogInformation(const FileName& file, FileSystem& fs = PosixFileSystem());
 
 }  // namespace fenrik

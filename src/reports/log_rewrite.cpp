@@ -28,19 +28,19 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kCommentCountMark = "コメント数：";
 
 // True when both names exist and denote one file (a link, "./a" and "a").
-bool SameExistingFile(const std::string& a, const std::string& b) {
+bool SameExistingFile(FileSystem& fs, const std::string& a, const std::string& b) {
   struct stat sa;
   struct stat sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+  return fs.Stat(a.c_str(), &sa) == 0 && fs.Stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }
 
-void CheckFileNames(const ProcessingSettings& settings) {
+void CheckFileNames(const ProcessingSettings& settings, FileSystem& fs) {
   if (settings.InputFile.path.empty()) throw InputCheckError("入力ﾛｸﾞﾌｧｲﾙ名が指定されていません");
   if (settings.OutputFile.path.empty()) throw InputCheckError("出力先が指定されていません");
   // Rewriting a file into itself would replace the input it reads.
   if (settings.InputFile.path == settings.OutputFile.path ||
-      SameExistingFile(settings.InputFile.path, settings.OutputFile.path))
+      SameExistingFile(fs, settings.InputFile.path, settings.OutputFile.path))
     throw InputCheckError("入力ログﾌｧｲﾙ名と出力先が同じです");
 }
 
@@ -75,23 +75,24 @@ void DescribeRun(const ProcessingSettings& settings, ReportSink& sink) {
 // once into memory.
 class InputPieces {
  public:
-  explicit InputPieces(const FileName& file) : file_(file) {
+  InputPieces(const FileName& file, FileSystem& fs) : file_(file), fs_(fs) {
     struct stat st;
-    if (::stat(file.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-      whole_ = LogFile::Read(file.path, file.text);
+    if (fs.Stat(file.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      whole_ = LogFile::Read(file.path, file.text, fs);
   }
 
   template <typename OnPiece>
   void ForEach(OnPiece&& on_piece) const {
     if (whole_) {
       ForEachTextPiece(whole_->bytes(), on_piece);
-    } else if (!ForEachLogPiece(file_.path, on_piece)) {
+    } else if (!ForEachLogPiece(file_.path, on_piece, fs_)) {
       throw FenrikError(CannotOpenMessage(file_.text));
     }
   }
 
  private:
   const FileName& file_;
+  FileSystem& fs_;
   std::optional<LogFile> whole_;
 };
 
@@ -499,13 +500,14 @@ void CommentReCount(MessageList& list) {
   }
 }
 
-void LogOut(const ProcessingSettings& settings, DateTime now, bool delimiter_switch, ReportSink& sink) {
-  CheckFileNames(settings);
+void LogOut(const ProcessingSettings& settings, DateTime now, bool delimiter_switch, ReportSink& sink,
+            FileSystem& fs) {
+  CheckFileNames(settings, fs);
   DescribeRun(settings, sink);
 
   // The log is read twice, a piece at a time: once for the message list's
   // checks, the comment counts and the first line, once for the rewrite.
-  const InputPieces input(settings.InputFile);
+  const InputPieces input(settings.InputFile, fs);
   std::optional<CommentTally> tally;
   if (settings.RecountComments) tally.emplace();
   ListPass list_pass(delimiter_switch, now, tally ? &*tally : nullptr);
@@ -514,7 +516,7 @@ void LogOut(const ProcessingSettings& settings, DateTime now, bool delimiter_swi
   std::string first_line;
   const bool has_first_line = list_pass.FirstOutputLine(first_line);
 
-  AtomicFileWriter out(settings.OutputFile.path, settings.OutputFile.text);
+  AtomicFileWriter out(settings.OutputFile.path, settings.OutputFile.text, FileSync::kEach, fs);
   OutputBlocks blocks(out);
   if (has_first_line) blocks.AppendLine(first_line);
   RewritePass rewrite(settings, tally ? &*tally : nullptr, blocks);

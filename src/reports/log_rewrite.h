@@ -4,6 +4,7 @@
 
 #include "logmodel/date_time.h"
 #include "logmodel/fenrik_error.h"
+#include "logmodel/file_system.h"
 #include "logmodel/message_record.h"
 #include "reports/report_sink.h"
 #include "reports/run_context.h"
@@ -37,10 +38,14 @@ class InputCheckError : public FenrikError {
   using FenrikError::FenrikError;
 };
 
-// The whole run: the checks, the description lines in `sink`, the rewrite of
-// InputFile into OutputFile (replacing it only when complete), the closing
-// lines. `now` gives the run's date for the forum header line.
-void LogOut(const ProcessingSettings& settings, DateTime now, bool delimiter_switch, ReportSink& sink);
+// The log processing run: puts out a cleaned copy of one log (the name is the
+// system's own; it has nothing to do with logging out). The whole run: the
+// checks, the description lines in `sink`, the rewrite of InputFile into
+// OutputFile (replacing it only when complete), the closing lines. `now`
+// gives the run's date for the forum header line.
+// The input is read and the output written through `fs`.
+void LogOut(const ProcessingSettings& settings, DateTime now, bool delimiter_switch, ReportSink& sink,
+            FileSystem& fs = PosixFileSystem());
 
 // Sets every record's CommentCount to the number of records after it in the
 // list whose CommentTo is its Number (a comment standing before the message

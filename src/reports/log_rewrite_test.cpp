@@ -15,7 +15,7 @@
 #include "logmodel/messages.h"
 #include "logmodel/text_format.h"
 #include "reports/title_list.h"
-#include "reports/title_test_sink.h"
+#include "testing/title_fixtures.h"
 #include "testing/temporary_folder.h"
 #include "testing/test_log.h"
 

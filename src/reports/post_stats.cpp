@@ -99,17 +99,14 @@ void WriteRanking(const RankOrder& order, const MessageRecord& longest, bool by_
                       ? "順位      ＩＤ  ハンドル           発言数       発言文字数       平均文字数"
                       : "順位      ＩＤ  ハンドル          発言文字数        発言数       平均文字数");
   sink.AppendLine(kStarRule);
-  int32_t total_posts = 0;
-  int32_t total_chars = 0;
   std::string line;
   for (const RankRecord* rank : order) {
     WriteRow(*rank, by_posts, line);
     sink.AppendLine(line);
-    total_posts = AddWrapping(total_posts, rank->Posts);
-    total_chars = AddWrapping(total_chars, rank->Chars);
   }
+  const RankTotals totals = TotalsOf(order);
   sink.AppendLine(kSingleRule);
-  sink.AppendLine(TotalsLine(order.size(), total_chars, total_posts, by_posts));
+  sink.AppendLine(TotalsLine(order.size(), totals.chars, totals.posts, by_posts));
   sink.AppendLine(kStarRule);
   sink.AppendLine(LongestMessageLine(longest));
   sink.AppendLine(kDoubleRule);
@@ -156,15 +153,29 @@ MessageRecord InitialMaxMessage() {
   return longest;
 }
 
+RankOrder StatsTally::Ranked(bool by_posts) {
+  RankOrder order;
+  order.reserve(ranks.size());
+  for (RankRecord& rank : ranks) order.push_back(&rank);
+  SortRank(order, by_posts);
+  return order;
+}
+
+RankTotals TotalsOf(const RankOrder& order) {
+  RankTotals totals;
+  for (const RankRecord* rank : order) {
+    totals.chars = AddWrapping(totals.chars, rank->Chars);
+    totals.posts = AddWrapping(totals.posts, rank->Posts);
+  }
+  return totals;
+}
+
 namespace {
 
 // What the report needs of the messages of one or more files, totalled as
 // they are read, so that no message is kept.
-struct StatsTally {
-  RankList ranks;
-  MessageRecord longest = InitialMaxMessage();
-  RankTally rank_tally{ranks, longest};
-  GraphTally graphs;
+struct FileTally {
+  StatsTally stats;
   bool unchecked = false;  // messages were left untested by a period that does not convert
 
   void Add(const MessageRecord& message, const InPeriod& in_period, bool period_converts) {
@@ -173,14 +184,12 @@ struct StatsTally {
       return;
     }
     if (!in_period(message)) return;
-    rank_tally.Add(message);
-    graphs.Add(message.PostedAt);
+    stats.Add(message);
   }
 
   // Adds the totals of the files after those counted so far.
-  void Merge(const StatsTally& later) {
-    rank_tally.Merge(later.ranks, later.longest);
-    graphs.Merge(later.graphs);
+  void Merge(const FileTally& later) {
+    stats.Merge(later.stats);
     unchecked = unchecked || later.unchecked;
   }
 };
@@ -229,30 +238,27 @@ void MakeMesCount(const RunContext& run, const StatsOptions& options, ReportSink
   const bool period_converts = in_period.Converts();
   // Each file is totalled on its own, and the totals are joined in list
   // order: the same totals, the same order of first appearance.
-  StatsTally total;
+  FileTally total;
   ForEachTickedFile(
       run, sink,
       [&](const TickedFile& file, ReportSink& file_sink) {
         file_sink.SetStatus(file.text() + " を分析中...");
-        auto tally = std::make_unique<StatsTally>();
+        auto tally = std::make_unique<FileTally>();
         file.ForEachMessage([&](const MessageRecord& message) { tally->Add(message, in_period, period_converts); });
         return tally;
       },
-      [&](const TickedFile&, std::unique_ptr<StatsTally> tally, ReportSink&) { total.Merge(*tally); });
+      [&](const TickedFile&, std::unique_ptr<FileTally> tally, ReportSink&) { total.Merge(*tally); });
   sink.SetStatus("集計中...");
   if (total.unchecked) in_period(MessageRecord());  // the period's error
   sink.SetStatus("集計結果を並び替え中...");
-  RankOrder order;
-  order.reserve(total.ranks.size());
-  for (RankRecord& rank : total.ranks) order.push_back(&rank);
-  SortRank(order, options.by_posts);
+  const RankOrder order = total.stats.Ranked(options.by_posts);
   // The numbers are complete here: a second view of them can be drawn while
   // the text is written.
-  if (options.on_figures) options.on_figures(FiguresOf(order, total.graphs, options.by_posts));
+  if (options.on_figures) options.on_figures(FiguresOf(order, total.stats.graphs, options.by_posts));
 
   sink.SetStatus("集計結果を出力中...");
-  WriteRanking(order, total.longest, options.by_posts, sink);
-  WriteGraphs(total.graphs, options, sink);
+  WriteRanking(order, total.stats.longest, options.by_posts, sink);
+  WriteGraphs(total.stats.graphs, options, sink);
 }
 
 }  // namespace fenrik

@@ -58,4 +58,36 @@ void SortRank(RankOrder& order, bool by_posts);
 // The longest-message record before any message is counted.
 MessageRecord InitialMaxMessage();
 
+// The totals of the post statistics, one message at a time: the ranking's
+// per-participant totals with the longest message, and the counts of the
+// distribution graphs. The report and the web archive's statistics pages
+// total with it.
+struct StatsTally {
+  RankList ranks;
+  MessageRecord longest = InitialMaxMessage();
+  RankTally rank_tally{ranks, longest};
+  GraphTally graphs;
+
+  // Counts a message that passed the period test.
+  void Add(const MessageRecord& message) {
+    rank_tally.Add(message);
+    graphs.Add(message.PostedAt);
+  }
+  // Adds the totals of the messages that follow those counted so far.
+  void Merge(const StatsTally& later) {
+    rank_tally.Merge(later.ranks, later.longest);
+    graphs.Merge(later.graphs);
+  }
+  // The ranking in the order of `by_posts` (SortRank), pointing into ranks.
+  RankOrder Ranked(bool by_posts);
+};
+
+// The totals line's sums over a ranking, added as the report's 32-bit
+// counters add (wrapping around).
+struct RankTotals {
+  int32_t chars = 0;
+  int32_t posts = 0;
+};
+RankTotals TotalsOf(const RankOrder& order);
+
 }  // namespace fenrik

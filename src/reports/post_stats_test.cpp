@@ -9,7 +9,7 @@
 #include "logmodel/fenrik_error.h"
 #include "testing/temporary_folder.h"
 #include "testing/test_log.h"
-#include "reports/report_test_sink.h"
+#include "testing/recording_sink.h"
 
 namespace fenrik {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "logmodel/test_random.h"
+#include "testing/test_random.h"
 
 namespace fenrik {
 namespace {

@@ -20,11 +20,11 @@ std::vector<const LogFileEntry*> TickedEntries(const RunContext& run) {
 }  // namespace
 
 void TickedFile::ReadMessages(MessageList& list) const {
-  MakeMesList(list, entry_.path, entry_.text, delimiter_switch_, read_ahead_);
+  MakeMesList(list, entry_.path, entry_.text, delimiter_switch_, read_ahead_, fs_);
 }
 
 void TickedFile::ForEachMessage(const std::function<void(const MessageRecord&)>& on_message) const {
-  fenrik::ForEachMessage(entry_.path, entry_.text, delimiter_switch_, on_message, read_ahead_);
+  fenrik::ForEachMessage(entry_.path, entry_.text, delimiter_switch_, on_message, read_ahead_, fs_);
 }
 
 size_t TickedFileCount(const RunContext& run) {
@@ -39,7 +39,7 @@ void RunFileSteps(const RunContext& run, ReportSink& sink, const FileSteps& step
   // A second thread reads a large file ahead when the run may use more than
   // one thread and does not spread its files over threads already.
   const bool read_ahead = run.jobs > 1 && count < 2;
-  auto file = [&](size_t i) { return TickedFile(*ticked[i], run.delimiter_switch, read_ahead); };
+  auto file = [&](size_t i) { return TickedFile(*ticked[i], run.delimiter_switch, read_ahead, *run.file_system); };
   auto use = [&](size_t i, ReportSink& to) {
     if (steps.use) steps.use(i, file(i), to);
   };
@@ -108,25 +108,25 @@ void ForEachTickedFile(const RunContext& run, ReportSink& sink, const FileReport
 void ForEachTickedFileInTurn(const RunContext& run, ReportSink& sink, const FileReport& report_file) {
   const bool read_ahead = run.jobs > 1;
   for (const LogFileEntry* entry : TickedEntries(run))
-    report_file(TickedFile(*entry, run.delimiter_switch, read_ahead), sink);
+    report_file(TickedFile(*entry, run.delimiter_switch, read_ahead, *run.file_system), sink);
 }
 
 KnownIdFileWork::KnownIdFileWork(const RunContext& run, const KnownIdFile& file, KnownIdLines& lines)
-    : file_(file), lines_(lines), beside_(run.jobs > 1) {}
+    : file_(file), lines_(lines), fs_(*run.file_system), beside_(run.jobs > 1) {}
 
 std::unique_ptr<AtomicFileWriter> KnownIdFileWork::BeginSaveBeside() {
   if (!beside_) return nullptr;
   // The save reads only the lines loaded, so the report may add lines
   // meanwhile.
   try {
-    return lines_.BeginSave(file_);
+    return lines_.BeginSave(file_, fs_);
   } catch (const FenrikError&) {
     return nullptr;  // met again by the plain save of FinishSave
   }
 }
 
 void KnownIdFileWork::Load() {
-  lines_.Load(file_);
+  lines_.Load(file_, fs_);
   loaded_ = true;
   writer_ = BeginSaveBeside();
 }
@@ -136,7 +136,7 @@ void KnownIdFileWork::StartLoad() {
   load_result_ = load_done_.get_future();
   loading_.Start([this]() -> std::unique_ptr<AtomicFileWriter> {
     try {
-      lines_.Load(file_);
+      lines_.Load(file_, fs_);
     } catch (...) {
       load_done_.set_exception(std::current_exception());
       return nullptr;
@@ -152,7 +152,7 @@ void KnownIdFileWork::FinishLoad() {
   if (loading_.started())
     load_result_.get();
   else
-    lines_.Load(file_);
+    lines_.Load(file_, fs_);
 }
 
 void KnownIdFileWork::FinishSave() {
@@ -160,7 +160,7 @@ void KnownIdFileWork::FinishSave() {
   if (writer_)
     lines_.FinishSave(std::move(writer_));
   else
-    lines_.Save(file_);
+    lines_.Save(file_, fs_);
 }
 
 }  // namespace fenrik

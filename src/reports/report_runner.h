@@ -28,8 +28,8 @@ namespace fenrik {
 // messages read the way the runner chose for it.
 class TickedFile {
  public:
-  TickedFile(const LogFileEntry& entry, bool delimiter_switch, bool read_ahead)
-      : entry_(entry), delimiter_switch_(delimiter_switch), read_ahead_(read_ahead) {}
+  TickedFile(const LogFileEntry& entry, bool delimiter_switch, bool read_ahead, FileSystem& fs)
+      : entry_(entry), delimiter_switch_(delimiter_switch), read_ahead_(read_ahead), fs_(fs) {}
 
   const LogFileEntry& entry() const { return entry_; }
   // The file as it stands in report lines and messages.
@@ -43,6 +43,7 @@ class TickedFile {
   const LogFileEntry& entry_;
   bool delimiter_switch_;
   bool read_ahead_;
+  FileSystem& fs_;  // the run's
 };
 
 using FileReport = std::function<void(const TickedFile&, ReportSink&)>;
@@ -111,6 +112,7 @@ class KnownIdFileWork {
 
   const KnownIdFile& file_;
   KnownIdLines& lines_;
+  FileSystem& fs_;  // the run's
   bool beside_;  // the save is begun once the lines are loaded
   bool loaded_ = false;
   std::unique_ptr<AtomicFileWriter> writer_;  // the save begun by Load

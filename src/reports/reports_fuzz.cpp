@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz_support.h"
+#include "testing/counting_sink.h"
+#include "testing/fuzz_support.h"
 #include "logmodel/fenrik_error.h"
 #include "reports/digest.h"
 #include "reports/known_id_list.h"

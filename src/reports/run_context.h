@@ -6,16 +6,11 @@
 #include <vector>
 
 #include "logmodel/date_time.h"
+#include "logmodel/file_name.h"
+#include "logmodel/file_system.h"
 #include "reports/aggregation_period.h"
 
 namespace fenrik {
-
-// A file as the core knows it: the path to open, and its text as it stands in
-// report lines and messages (CP932; the path as the user typed or chose it).
-struct FileName {
-  std::string path;
-  std::string text;
-};
 
 // One entry of the log file list.
 struct LogFileEntry : FileName {
@@ -28,6 +23,9 @@ struct RunContext {
   DateTime now;                     // the clock: today's date and the current time
   bool delimiter_switch = false;    // a line beginning with blank and backspace ends a message
   int jobs = 1;                     // worker threads for the files of a run (1: all on the caller's thread)
+  // What the run reads the logs through and reads and writes the known-ID
+  // file through (a test passes one that fails a call).
+  FileSystem* file_system = &PosixFileSystem();
 };
 
 // The known-ID file of the digest and the known-ID command.

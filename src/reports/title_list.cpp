@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "logmodel/make_mes_list.h"
+#include "logmodel/message_order.h"
 #include "reports/aggregation_period.h"
-#include "reports/message_order.h"
 #include "reports/report_runner.h"
 #include "reports/title_rows.h"
 

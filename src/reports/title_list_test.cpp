@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "logmodel/fenrik_error.h"
-#include "reports/message_order.h"
-#include "reports/title_test_sink.h"
+#include "logmodel/message_order.h"
+#include "testing/title_fixtures.h"
 
 namespace fenrik {
 namespace {

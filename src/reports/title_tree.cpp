@@ -3,10 +3,10 @@
 #include <string>
 
 #include "logmodel/make_mes_list.h"
+#include "logmodel/message_order.h"
+#include "logmodel/thread_building.h"
 #include "reports/aggregation_period.h"
-#include "reports/message_order.h"
 #include "reports/report_runner.h"
-#include "reports/thread_building.h"
 #include "reports/title_rows.h"
 
 namespace fenrik {

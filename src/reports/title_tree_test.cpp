@@ -7,7 +7,7 @@
 
 #include "logmodel/fenrik_error.h"
 #include "reports/digest.h"
-#include "reports/title_test_sink.h"
+#include "testing/title_fixtures.h"
 
 namespace fenrik {
 namespace {

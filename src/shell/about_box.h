@@ -1,14 +1,14 @@
 #pragma once
-// TAboutBox, the version window.
+// AboutBox, the version window.
 #include <QDialog>
 
 namespace fenrik {
 
-class TAboutBox : public QDialog {
+class AboutBox : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TAboutBox(QWidget* parent = nullptr);
+  explicit AboutBox(QWidget* parent = nullptr);
 };
 
 // The application icon: the picture of the installed fenrik.svg, drawn in

@@ -14,7 +14,7 @@ class AboutBoxTest : public QObject {
 
  private slots:
   void ShowsTheFixedTexts() {
-    fenrik::TAboutBox box;
+    fenrik::AboutBox box;
     QCOMPARE(box.windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
     auto text = [&box](const char* name) {
       auto* label = box.findChild<QLabel*>(QString::fromLatin1(name));

@@ -18,17 +18,18 @@
 #include <functional>
 #include <memory>
 
-#include "components/fake_user_prompts.h"
 #include "dialogs/processing_settings_dialog.h"
-#include "shell/find_control.h"
 #include "shell/main_window.h"
 #include "shell/result_view.h"
+#include "testing/fake_user_prompts.h"
+#include "testing/find_control.h"
 #include "testing/test_paths.h"
 
 using fenrik::FakeUserPrompts;
-using fenrik::TForm1;
-using fenrik::TForm5;
+using fenrik::MainWindow;
+using fenrik::ProcessingSettingsDialog;
 using fenrik::testing::Control;
+using fenrik::testing::RadioItem;
 
 namespace {
 
@@ -53,15 +54,15 @@ class LogProcessingRunTest : public QObject {
 
  private:
   std::unique_ptr<FakeUserPrompts> prompts_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<MainWindow> form_;
   std::unique_ptr<QTemporaryDir> temp_;
 
   // Runs the processing command; `on_shown` sees the processing window while
   // it is shown modally and closes it. False when the window never opened.
-  bool RunKind4(const std::function<void(TForm5&)>& on_shown) {
+  bool RunProcessingCommand(const std::function<void(ProcessingSettingsDialog&)>& on_shown) {
     bool shown = false;
     QTimer::singleShot(0, form_.get(), [this, &shown, &on_shown] {
-      TForm5* window = form_->ProcessingWindow();
+      ProcessingSettingsDialog* window = form_->ProcessingWindow();
       if (window == nullptr || !window->isVisible() || !window->isModal()) return;
       shown = true;
       on_shown(*window);
@@ -71,14 +72,14 @@ class LogProcessingRunTest : public QObject {
     return shown;
   }
 
-  QByteArray ViewText() const { return QByteArray::fromStdString(form_->Editor()->Lines().SaveText()); }
+  QByteArray ViewText() const { return QByteArray::fromStdString(form_->Results()->SaveText()); }
 
  private slots:
   void init() {
     temp_ = std::make_unique<QTemporaryDir>();
     QVERIFY(temp_->isValid());
     prompts_ = std::make_unique<FakeUserPrompts>();
-    form_ = std::make_unique<TForm1>(*prompts_);
+    form_ = std::make_unique<MainWindow>(*prompts_);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   }
@@ -90,17 +91,18 @@ class LogProcessingRunTest : public QObject {
   }
 
   void windowCreatedOnceAtStartUp() {
-    TForm5* window = form_->ProcessingWindow();
+    ProcessingSettingsDialog* window = form_->ProcessingWindow();
     QVERIFY(window != nullptr);
     QVERIFY(!window->isVisible());
-    QVERIFY(RunKind4([](TForm5&) {}));
+    QVERIFY(RunProcessingCommand([](ProcessingSettingsDialog&) {}));
     QCOMPARE(form_->ProcessingWindow(), window);
   }
 
   void emptyListStillOpensTheWindow() {
-    form_->SetKind(0);
-    QVERIFY(RunKind4([](TForm5& window) { QCOMPARE(window.ComboBox1->count(), 0); }));
-    QCOMPARE(form_->Kind(), 4);  // the menu item selects the kind, which stays
+    form_->SetKind(fenrik::ReportKind::kPostStatistics);
+    QVERIFY(RunProcessingCommand(
+        [](ProcessingSettingsDialog& window) { QCOMPARE(Control<QComboBox>(window, "ComboBox1")->count(), 0); }));
+    QCOMPARE(form_->Kind(), fenrik::ReportKind::kLogProcessing);  // the menu item selects the kind, which stays
     QCOMPARE(prompts_->beeps, 0);
     QVERIFY(prompts_->messages.isEmpty());
   }
@@ -113,13 +115,13 @@ class LogProcessingRunTest : public QObject {
     form_->SetTicked(0, false);
     form_->SetTicked(1, true);
     form_->ProcessingWindow()->SetOutputFile(QStringLiteral("/left/over.log"));
-    form_->Editor()->Lines().Add("previous report");
+    form_->Results()->AppendLine("previous report");
     QRect main_frame;
     QRect window_frame;
-    QVERIFY(RunKind4([&](TForm5& window) {
-      QCOMPARE(window.ComboBox1->count(), 2);
-      QCOMPARE(window.ComboBox1->itemText(0), a);
-      QCOMPARE(window.ComboBox1->itemText(1), b);
+    QVERIFY(RunProcessingCommand([&](ProcessingSettingsDialog& window) {
+      QCOMPARE(Control<QComboBox>(window, "ComboBox1")->count(), 2);
+      QCOMPARE(Control<QComboBox>(window, "ComboBox1")->itemText(0), a);
+      QCOMPARE(Control<QComboBox>(window, "ComboBox1")->itemText(1), b);
       QCOMPARE(window.OutputFile(), QString());
       main_frame = form_->frameGeometry();
       window_frame = window.frameGeometry();
@@ -153,12 +155,12 @@ class LogProcessingRunTest : public QObject {
       output = temp_->filePath(output);
     QVERIFY(form_->AddLogFile(log));
     form_->SetMinimizeOptions(true, false);
-    form_->Editor()->Lines().Add("previous report");
+    form_->Results()->AppendLine("previous report");
     const QString title = form_->ApplicationTitle();
-    QVERIFY(RunKind4([&](TForm5& window) {
-      window.ComboBox1->setCurrentIndex(input);
+    QVERIFY(RunProcessingCommand([&](ProcessingSettingsDialog& window) {
+      Control<QComboBox>(window, "ComboBox1")->setCurrentIndex(input);
       window.SetOutputFile(output);
-      window.BitBtn1->click();
+      Control<QPushButton>(window, "BitBtn1")->click();
     }));
     QCOMPARE(prompts_->beeps, 1);
     QCOMPARE(prompts_->messages, QStringList({message}));
@@ -189,28 +191,29 @@ class LogProcessingRunTest : public QObject {
     // Two logs listed; the run reads the one chosen in the window.
     QVERIFY(form_->AddLogFile(Sample("froom3.log")));
     QVERIFY(form_->AddLogFile(Sample("fsample1.log")));
-    form_->Editor()->Lines().Add("previous report");
+    form_->Results()->AppendLine("previous report");
 
     const QDate today = QDate::currentDate();
-    QVERIFY(RunKind4([&](TForm5& window) {
-      window.ComboBox1->setCurrentIndex(by_date ? 0 : 1);
+    QVERIFY(RunProcessingCommand([&](ProcessingSettingsDialog& window) {
+      Control<QComboBox>(window, "ComboBox1")->setCurrentIndex(by_date ? 0 : 1);
       window.SetOutputFile(window_out);
       if (by_date) {
-        window.RadioGroup2Items->button(1)->click();
-        window.DateTimePicker1->setDate(QDate(1998, 4, 3));
-        window.DateTimePicker2->setDate(QDate(1998, 4, 10));
-        window.CheckBox5->setChecked(true);
+        RadioItem(window, "RadioGroup2", 1)->click();
+        Control<QDateEdit>(window, "DateTimePicker1")->setDate(QDate(1998, 4, 3));
+        Control<QDateEdit>(window, "DateTimePicker2")->setDate(QDate(1998, 4, 10));
+        Control<QCheckBox>(window, "CheckBox5")->setChecked(true);
       } else {
-        window.CheckBox1->setChecked(true);
-        window.MaskEdit1->setText(QStringLiteral("500"));  // normalised when the window closes
-        for (QCheckBox* box : {window.CheckBox2, window.CheckBox3, window.CheckBox4, window.CheckBox7,
-                               window.CheckBox5, window.CheckBox6})
+        Control<QCheckBox>(window, "CheckBox1")->setChecked(true);
+        Control<QLineEdit>(window, "MaskEdit1")->setText(QStringLiteral("500"));  // normalised when the window closes
+        for (QCheckBox* box : {Control<QCheckBox>(window, "CheckBox2"), Control<QCheckBox>(window, "CheckBox3"),
+                               Control<QCheckBox>(window, "CheckBox4"), Control<QCheckBox>(window, "CheckBox7"),
+                               Control<QCheckBox>(window, "CheckBox5"), Control<QCheckBox>(window, "CheckBox6")})
           box->setChecked(true);
-        window.RadioGroup1Items->button(1)->click();
-        window.MaskEdit2->setText(QStringLiteral("00010"));
-        window.MaskEdit3->setText(QStringLiteral("00300"));
+        RadioItem(window, "RadioGroup1", 1)->click();
+        Control<QLineEdit>(window, "MaskEdit2")->setText(QStringLiteral("00010"));
+        Control<QLineEdit>(window, "MaskEdit3")->setText(QStringLiteral("00300"));
       }
-      window.BitBtn1->click();
+      Control<QPushButton>(window, "BitBtn1")->click();
     }));
     QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join(u'\n')));
     QVERIFY(prompts_->messages.isEmpty());
@@ -260,16 +263,16 @@ class LogProcessingRunTest : public QObject {
     form_->SetMinimizeOptions(true, restore);
     QStringList titles;
     connect(form_.get(), &QWidget::windowTitleChanged, this, [&titles](const QString& title) { titles << title; });
-    QVERIFY(RunKind4([&](TForm5& window) {
-      window.ComboBox1->setCurrentIndex(0);
+    QVERIFY(RunProcessingCommand([&](ProcessingSettingsDialog& window) {
+      Control<QComboBox>(window, "ComboBox1")->setCurrentIndex(0);
       window.SetOutputFile(out);
-      window.BitBtn1->click();
+      Control<QPushButton>(window, "BitBtn1")->click();
     }));
     QVERIFY(prompts_->errors.isEmpty());
     QVERIFY(titles.contains(QStringLiteral("Fenrik ログを加工出力中...")));
     QCOMPARE(prompts_->beeps, 1);  // the end of a minimised run
     QCOMPARE(form_->isMinimized(), !restore);
-    if (!restore) QCOMPARE(form_->ApplicationTitle(), TForm1::DoneTitle());
+    if (!restore) QCOMPARE(form_->ApplicationTitle(), MainWindow::DoneTitle());
     QVERIFY(QFile::exists(out));
   }
 
@@ -281,10 +284,10 @@ class LogProcessingRunTest : public QObject {
     const QString out = temp_->filePath(QStringLiteral("out.LOG"));
     QVERIFY(WriteFile(out, "kept"));
     QVERIFY(form_->AddLogFile(log));
-    QVERIFY(RunKind4([&](TForm5& window) {
-      window.ComboBox1->setCurrentIndex(0);
+    QVERIFY(RunProcessingCommand([&](ProcessingSettingsDialog& window) {
+      Control<QComboBox>(window, "ComboBox1")->setCurrentIndex(0);
       window.SetOutputFile(out);
-      window.BitBtn1->click();
+      Control<QPushButton>(window, "BitBtn1")->click();
     }));
     QCOMPARE(prompts_->errors.size(), 1);
     QVERIFY(prompts_->errors[0].contains(QStringLiteral("は日付または時刻ではありません")));

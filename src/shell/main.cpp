@@ -31,22 +31,23 @@ int main(int argc, char* argv[]) {
   // window shows or any setting is read.
   fenrik::TSingleInstance guard;
   guard.SetUniqueName(QStringLiteral("Ident7566"));
-  guard.SetDupInstAction(fenrik::diActivateFirst);
+  guard.SetDupInstAction(fenrik::DuplicateAction::kActivateFirst);
   QStringList handed_over;
   for (const QString& argument : arguments)
     if (!argument.startsWith(QLatin1Char('-'))) handed_over << QFileInfo(argument).absoluteFilePath();
   if (!guard.Claim(handed_over)) return 0;
 
   // Message boxes carry the application title, as the window's task-bar
-  // entry does; the form sets it, so it is read when a box opens.
-  const fenrik::TForm1* window = nullptr;
+  // entry does; the window sets it, so it is read when a box opens.
+  const fenrik::MainWindow* shown = nullptr;
   fenrik::QtUserPrompts prompts(
-      [&window] { return window != nullptr ? window->ApplicationTitle() : fenrik::TForm1::DefaultAppTitle(); });
-  fenrik::TForm1 form(prompts, arguments);
-  window = &form;
-  QObject::connect(&guard, &fenrik::TSingleInstance::FilesReceived, &form, &fenrik::TForm1::AcceptHandedOverFiles);
-  fenrik::CloseOnSignal close_on_signal(&form);
-  form.show();
-  fenrik::ScheduleScreenshotIfAsked(form);
+      [&shown] { return shown != nullptr ? shown->ApplicationTitle() : fenrik::MainWindow::DefaultAppTitle(); });
+  fenrik::MainWindow window(prompts, arguments);
+  shown = &window;
+  QObject::connect(&guard, &fenrik::TSingleInstance::FilesReceived, &window,
+                   &fenrik::MainWindow::AcceptHandedOverFiles);
+  fenrik::CloseOnSignal close_on_signal(&window);
+  window.show();
+  fenrik::ScheduleScreenshotIfAsked(window);
   return app.exec();
 }

@@ -22,35 +22,29 @@
 #include "components/file_drop.h"
 #include "components/japanese_desktop.h"
 #include "components/user_prompts.h"
+#include "components/widget_hint.h"
 #include "dialogs/forum_folder_picker.h"
 #include "dialogs/processing_settings_dialog.h"
 #include "logmodel/fenrik_error.h"
 #include "shell/about_box.h"
 #include "shell/help_window.h"
-#include "shell/main_window_parts.h"
 #include "shell/reader_window.h"
 #include "shell/result_view.h"
 #include "shell/stats_charts.h"
 
 namespace fenrik {
-namespace {
 
-using window_parts::Now;
-using window_parts::SetHint;
+QString MainWindow::Caption() { return QStringLiteral("Ｆenrik NIFTY ログユーティリティ   Ver 0.11"); }
 
-}  // namespace
+QString MainWindow::DefaultAppTitle() { return QStringLiteral("FENRIK 発言集計/タイトルリスト作成 "); }
 
-QString TForm1::Caption() { return QStringLiteral("Ｆenrik NIFTY ログユーティリティ   Ver 0.11"); }
+QString MainWindow::BusyTitle() { return QStringLiteral("Fenrik 集計中..."); }
 
-QString TForm1::DefaultAppTitle() { return QStringLiteral("FENRIK 発言集計/タイトルリスト作成 "); }
+QString MainWindow::DoneTitle() { return QStringLiteral("Fenrik 集計完了！"); }
 
-QString TForm1::BusyTitle() { return QStringLiteral("Fenrik 集計中..."); }
+QString MainWindow::NoTickMessage() { return QStringLiteral("集計対象がチェックされていません"); }
 
-QString TForm1::DoneTitle() { return QStringLiteral("Fenrik 集計完了！"); }
-
-QString TForm1::NoTickMessage() { return QStringLiteral("集計対象がチェックされていません"); }
-
-TForm1::TForm1(UserPrompts& prompts, const QStringList& arguments, QWidget* parent)
+MainWindow::MainWindow(UserPrompts& prompts, const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent), prompts_(prompts), app_title_(DefaultAppTitle()) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(Caption());
@@ -60,12 +54,12 @@ TForm1::TForm1(UserPrompts& prompts, const QStringList& arguments, QWidget* pare
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   BuildMenus();
   BuildControls();
-  folder_picker_ = new TForm2(this, prompts_, AirCraftEnvironment::Wine(DefaultWinePrefix()));
+  folder_picker_ = new ForumFolderPicker(this, prompts_, AircraftEnvironment::Wine(DefaultWinePrefix()));
   StartUp(arguments);
-  form5_ = new TForm5(prompts_, this);
+  processing_window_ = new ProcessingSettingsDialog(prompts_, this);
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
   // The reader goes first: while the window's children are destroyed, the
   // file list's model still signals, and the reader's reload reads this
   // window.
@@ -73,24 +67,24 @@ TForm1::~TForm1() {
   reader_ = nullptr;
 }
 
-StatsChartsWindow* TForm1::ChartsWindow() const { return charts_; }
+StatsChartsWindow* MainWindow::ChartsWindow() const { return charts_; }
 
-void TForm1::SetApplicationTitle(const QString& title) {
+void MainWindow::SetApplicationTitle(const QString& title) {
   app_title_ = title;
   setWindowTitle(isMinimized() ? app_title_ : Caption());
 }
 
-void TForm1::PutDefaultTitlesBack() {
+void MainWindow::PutDefaultTitlesBack() {
   if (app_title_ != DefaultAppTitle()) SetApplicationTitle(DefaultAppTitle());
   if (!isMinimized() && windowTitle() != Caption()) setWindowTitle(Caption());
 }
 
-void TForm1::paintEvent(QPaintEvent* event) {
+void MainWindow::paintEvent(QPaintEvent* event) {
   QMainWindow::paintEvent(event);
   if (!isMinimized() && !running_) PutDefaultTitlesBack();
 }
 
-void TForm1::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::WindowStateChange) {
     if (isMinimized())
@@ -102,24 +96,24 @@ void TForm1::changeEvent(QEvent* event) {
   }
 }
 
-void TForm1::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   // The result view fills the client area below the controls.
   if (result_view_ && centralWidget())
     result_view_->setGeometry(0, 180, centralWidget()->width(), std::max(0, centralWidget()->height() - 180));
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  // FormShow: the known-ID command is there only when its file was named.
+  // The known-ID command is there only when its file was named.
   known_ids_separator_->setVisible(known_ids_.enabled);
   run_known_ids_item_->setVisible(known_ids_.enabled);
   run_known_ids_item_->setEnabled(known_ids_.enabled);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == file_list_ && event->type() == QEvent::KeyPress) {
-    // CheckListBox1KeyDown
+    // Delete removes the selected entry; Shift+Enter opens it with the desktop.
     auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
     if (key->key() == Qt::Key_Delete && modifiers == Qt::NoModifier) {
@@ -138,7 +132,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::ToggleEditMode() {
+void MainWindow::ToggleEditMode() {
   result_view_->SetReadOnly(!result_view_->ReadOnly());
   if (result_view_->ReadOnly()) {
     edit_button_->setText(QStringLiteral("EDIT(&E)"));
@@ -149,13 +143,13 @@ void TForm1::ToggleEditMode() {
   }
 }
 
-void TForm1::SaveResult() {
-  if (result_view_->Lines().Count() == 0) return;
+void MainWindow::SaveResult() {
+  if (result_view_->LineCount() == 0) return;
   FileDialogRequest request;
   request.title = QStringLiteral("結果の保存");
   request.filters = {QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.TXT)"), QStringLiteral("ﾛｸﾞﾌｧｲﾙ(*.LOG)"),
                      QStringLiteral("ﾘｽﾄﾌｧｲﾙ(*.LST)"), QStringLiteral("全てのﾌｧｲﾙ (*)")};
-  // SaveDialog1TypeChange: the default extension follows the file type.
+  // The default extension follows the file type.
   request.default_suffixes = {QStringLiteral("TXT"), QStringLiteral("LOG"), QStringLiteral("LST"), QString()};
   request.directory = save_dialog_file_.isEmpty() ? QCoreApplication::applicationDirPath()
                                                   : QFileInfo(save_dialog_file_).absolutePath();
@@ -163,7 +157,7 @@ void TForm1::SaveResult() {
   if (chosen.isEmpty()) return;
   save_dialog_file_ = chosen;
   try {
-    result_view_->Lines().SaveToFile(QFile::encodeName(chosen).toStdString(), ToCp932Lossy(chosen));
+    result_view_->SaveToFile(QFile::encodeName(chosen).toStdString(), ToCp932Lossy(chosen));
   } catch (const UnencodableLineError& failure) {
     prompts_.ShowError(this, QStringLiteral("%1 行目に Shift-JIS (CP932) で表せない文字があるため、"
                                             "ﾌｧｲﾙ %2 は作成しませんでした")
@@ -174,27 +168,27 @@ void TForm1::SaveResult() {
   }
 }
 
-void TForm1::ShowHelpContents() {
+void MainWindow::ShowHelpContents() {
   if (!help_) help_ = new HelpWindow(this);
   help_->ShowContents();
 }
 
-void TForm1::ShowHelpIndex() {
+void MainWindow::ShowHelpIndex() {
   if (!help_) help_ = new HelpWindow(this);
   help_->ShowIndex(QString());
 }
 
-void TForm1::ShowAboutBox() {
-  TAboutBox about(this);
+void MainWindow::ShowAboutBox() {
+  AboutBox about(this);
   about.exec();
 }
 
-void TForm1::Exit() {
+void MainWindow::Exit() {
   file_drop_->SetAccept(false);
   close();
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   SaveSettings();
   if (help_) help_->close();
   if (reader_) reader_->close();

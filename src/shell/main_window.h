@@ -1,10 +1,10 @@
 #pragma once
-// TForm1, the main window: the log file list, the kind of work, the run
-// dispatcher, the result view, the menus and the state the reports read.
-// Its code is split by what changes together: main_window.cpp (the window,
-// its titles, the result view, help, closing), main_window_layout.cpp
-// (controls and menus), main_window_file_list.cpp (CheckListBox1 and its
-// commands), main_window_runner.cpp (busy state, dispatch, the runs),
+// The main window: the log file list, the kind of work, the run dispatcher,
+// the result view, the menus and the state the reports read. Its code is
+// split by what changes together: main_window.cpp (the window, its titles,
+// the result view, help, closing), main_window_layout.cpp (controls and
+// menus), main_window_file_list.cpp (the log file list and its commands),
+// main_window_runner.cpp (busy state, dispatch, the runs),
 // main_window_settings.cpp (FENRIK.INI, options, period, command line) and
 // main_window_reader.cpp (the reader window). Controls keep their system
 // names as objectName; members and slots are named for what they do.
@@ -35,24 +35,27 @@ class QStatusBar;
 
 namespace fenrik {
 
+class ForumFolderPicker;
 class HelpWindow;
+class PeriodWindowOpener;
+class ProcessingSettingsDialog;
+class ReaderWindow;
+class ResultView;
 class StatsChartsWindow;
 struct StatsFigures;
-class PeriodWindowOpener;
-class ReaderWindow;
-class TEditor;
 class TFileDrop;
-class TForm2;
-class TForm5;
 class UserPrompts;
 
-class TForm1 : public QMainWindow {
+// The kinds of work of the run command, in the order of its radio items.
+enum class ReportKind { kPostStatistics, kTitleList, kTitleTree, kDigest, kLogProcessing };
+
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
   // `arguments` is the command line without the program name.
-  explicit TForm1(UserPrompts& prompts, const QStringList& arguments = {}, QWidget* parent = nullptr);
-  ~TForm1() override;
+  explicit MainWindow(UserPrompts& prompts, const QStringList& arguments = {}, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // The texts of the window that other parts compare against.
   static QString Caption();          // the window caption
@@ -93,22 +96,22 @@ class TForm1 : public QMainWindow {
   // Sets both minimise flags, their ticks and the run button's hint (the
   // options window applies them this way).
   void SetMinimizeOptions(bool minimize, bool restore);
-  QString AirCraftFolder() const { return aircraft_folder_; }
-  void SetAirCraftFolder(const QString& folder) { aircraft_folder_ = folder; }
+  QString AircraftFolder() const { return aircraft_folder_; }
+  void SetAircraftFolder(const QString& folder) { aircraft_folder_ = folder; }
   // The worker threads of a run's files: 0 (the default) for one per core.
   void SetJobCount(int jobs) { jobs_ = jobs; }
   // The run context of a report: the list with its ticks, the period and
   // the delimiter switch of the options, the clock, the jobs.
   RunContext MakeRunContext() const;
-  // Shows a period text (CP932) in `Kikan`.
-  void SetKikanText(const std::string& cp932);
-  // Ticks `KikanN`, `KikanD` or `KikanM` for `mode` 0, 1 or 2; other modes
-  // leave the ticks as they are.
-  void TickKikan(int mode);
+  // Shows a period text (CP932) in the period label.
+  void ShowPeriodText(const std::string& cp932);
+  // Ticks the period menu's item of `mode` 0 (none), 1 (dates) or 2
+  // (numbers); other modes leave the ticks as they are.
+  void TickPeriodItem(int mode);
 
-  // The kind of work, 0-4.
-  int Kind() const;
-  void SetKind(int kind);
+  // The kind of work the run command runs.
+  ReportKind Kind() const;
+  void SetKind(ReportKind kind);
 
   // The application title: on this platform the title the window shows while
   // it is minimised (its task-bar entry).
@@ -120,10 +123,10 @@ class TForm1 : public QMainWindow {
   // How the period window is opened (tests answer it with a fake).
   void SetPeriodWindowOpener(std::shared_ptr<PeriodWindowOpener> opener) { period_opener_ = std::move(opener); }
 
-  TEditor* Editor() const { return result_view_; }
+  ResultView* Results() const { return result_view_; }
   // The log processing window, created with the main window and kept for the
   // life of the process.
-  TForm5* ProcessingWindow() const { return form5_; }
+  ProcessingSettingsDialog* ProcessingWindow() const { return processing_window_; }
   UserPrompts& Prompts() const { return prompts_; }
   // The "グラフ" window of the last post statistics run (null before one).
   StatsChartsWindow* ChartsWindow() const;
@@ -140,38 +143,41 @@ class TForm1 : public QMainWindow {
 
  public slots:
   // --- Runs (main_window_runner.cpp) ---
-  // The run command (BitBtn1, G1's kind): the chosen kind over the ticked logs.
+  // The run command: the chosen kind over the ticked logs.
   void RunSelectedReport();
   // The run menu's items: choose the kind, then run it.
-  void RunPostStatistics();  // G1
-  void RunTitleList();       // N10
-  void RunTitleTree();       // T2
-  void RunDigest();          // D1
-  void ProcessLogs();        // P1
-  void RunKnownIdList();     // I1
+  void RunPostStatistics();
+  void RunTitleList();
+  void RunTitleTree();
+  void RunDigest();
+  void RunLogProcessing();
+  // The known-ID list: a command of its own, writing only its file.
+  void RunKnownIdList();
   // --- Options, period, minimise flags (main_window_settings.cpp) ---
-  void ToggleMinimizeWhileRunning();  // OptMini
-  void ToggleRestoreWhenDone();       // OptRest
-  void ClearPeriod();                 // KikanN
-  void ChoosePeriodByDate();          // KikanD
-  void ChoosePeriodByNumber();        // KikanM
-  void OpenOptionsWindow();           // O1, BitBtn6, a click on Kikan
+  void ToggleMinimizeWhileRunning();
+  void ToggleRestoreWhenDone();
+  void ClearPeriod();
+  void ChoosePeriodByDate();
+  void ChoosePeriodByNumber();
+  // The options window (the menu, the options button, a click on the period).
+  void OpenOptionsWindow();
   // --- The result view, help, closing (main_window.cpp) ---
-  void ToggleEditMode();    // BitBtn4
-  void SaveResult();        // BitBtn2, S1
-  void ShowHelpContents();  // Help2
-  void ShowHelpIndex();     // K1
-  void ShowAboutBox();      // ABOUT1
-  void Exit();              // BitBtn3, Exit1
+  void ToggleEditMode();
+  void SaveResult();
+  void ShowHelpContents();
+  void ShowHelpIndex();
+  void ShowAboutBox();
+  void Exit();
   // --- The file list (main_window_file_list.cpp) ---
-  void UntickSelectedFile();     // Button1, Cancel1
-  void TickAllFiles();           // Button2, SelectAll1
-  void UntickAllFiles();         // Button3, ClearAll1
-  void RemoveSelectedFile();     // Button4, Delete1, the Delete key
-  void SortFiles();              // Button5, Sort1
-  void RemoveAllFiles();         // Button6, DeleteAll1
-  void AddFileByDialog();        // BitBtn7, F2
-  void AddFromAirCraftFolder();  // BitBtn5, AirCraft971
+  void UntickSelectedFile();
+  void TickAllFiles();
+  void UntickAllFiles();
+  // The button, the menu item and the Delete key.
+  void RemoveSelectedFile();
+  void SortFiles();
+  void RemoveAllFiles();
+  void AddFileByDialog();
+  void AddFromAircraftFolder();
   // --- The reader (main_window_reader.cpp) ---
   // The reader window over the ticked logs (opened once, then raised).
   void OpenReader();
@@ -210,11 +216,13 @@ class TForm1 : public QMainWindow {
   ArgumentContext CommandLineContext() const;
   PeriodWindowOpener& PeriodOpener();
   // --- Runs (main_window_runner.cpp) ---
-  // The kind-4 branch of the dispatcher: the log processing window.
-  void RunLogProcessing();
-  // The log processing with the settings of the processing window and its
-  // own busy indication, which starts only once the run is past its checks.
-  void ProcessLogsWith();
+  // The log processing branch of the dispatcher: the processing window, and
+  // on OK the processing.
+  void OpenProcessingWindow();
+  // The log processing (LogOut) with the settings of the processing window
+  // and its own busy indication, which starts only once the run is past its
+  // checks.
+  void ProcessLog();
   // The busy state of a run: minimised with `title` as the application
   // title, or the hourglass; leaving it sounds, restores or shows "done".
   void EnterBusyState(const QString& title);
@@ -232,70 +240,70 @@ class TForm1 : public QMainWindow {
   // The run button's hint for the minimise flag (main_window_layout.cpp).
   void SetRunHint();
 
-  // --- Controls, each with its system name (its objectName; tests find it by that) ---
-  QListWidget* file_list_ = nullptr;              // CheckListBox1
-  QLabel* file_count_label_ = nullptr;            // Label3
-  QPushButton* untick_button_ = nullptr;          // Button1
-  QPushButton* tick_all_button_ = nullptr;        // Button2
-  QPushButton* untick_all_button_ = nullptr;      // Button3
-  QPushButton* remove_button_ = nullptr;          // Button4
-  QPushButton* sort_button_ = nullptr;            // Button5
-  QPushButton* remove_all_button_ = nullptr;      // Button6
-  QPushButton* open_file_button_ = nullptr;       // BitBtn7
-  QPushButton* aircraft_button_ = nullptr;        // BitBtn5
-  QGroupBox* kind_group_ = nullptr;               // RadioGroup1
-  QButtonGroup* kind_buttons_ = nullptr;          // the radio buttons of RadioGroup1
-  QPushButton* run_button_ = nullptr;             // BitBtn1
-  QPushButton* save_button_ = nullptr;            // BitBtn2
-  QPushButton* close_button_ = nullptr;           // BitBtn3
-  QPushButton* edit_button_ = nullptr;            // BitBtn4
-  QPushButton* options_button_ = nullptr;         // BitBtn6
-  QLabel* period_caption_ = nullptr;              // Label2
-  QLabel* period_label_ = nullptr;                // Kikan
-  TEditor* result_view_ = nullptr;                // Editor1
-  QStatusBar* status_bar_ = nullptr;              // StatusBar1
-  TFileDrop* file_drop_ = nullptr;                // FileDrop1
+  // --- Controls (each carries its system name as its objectName) ---
+  QListWidget* file_list_ = nullptr;
+  QLabel* file_count_label_ = nullptr;
+  QPushButton* untick_button_ = nullptr;
+  QPushButton* tick_all_button_ = nullptr;
+  QPushButton* untick_all_button_ = nullptr;
+  QPushButton* remove_button_ = nullptr;
+  QPushButton* sort_button_ = nullptr;
+  QPushButton* remove_all_button_ = nullptr;
+  QPushButton* open_file_button_ = nullptr;
+  QPushButton* aircraft_button_ = nullptr;
+  QGroupBox* kind_group_ = nullptr;
+  QButtonGroup* kind_buttons_ = nullptr;
+  QPushButton* run_button_ = nullptr;
+  QPushButton* save_button_ = nullptr;
+  QPushButton* close_button_ = nullptr;
+  QPushButton* edit_button_ = nullptr;
+  QPushButton* options_button_ = nullptr;
+  QLabel* period_caption_ = nullptr;
+  QLabel* period_label_ = nullptr;
+  ResultView* result_view_ = nullptr;
+  QStatusBar* status_bar_ = nullptr;
+  TFileDrop* file_drop_ = nullptr;
   // The AirCraft 97 forum folder picker, created with the window and reused.
-  TForm2* folder_picker_ = nullptr;               // Form2
+  ForumFolderPicker* folder_picker_ = nullptr;
 
   // --- Menu items ---
-  QAction* add_from_aircraft_item_ = nullptr;     // AirCraft971
-  QAction* add_by_name_item_ = nullptr;           // F2
-  QAction* save_as_item_ = nullptr;               // S1
-  QAction* exit_item_ = nullptr;                  // Exit1
-  QAction* untick_item_ = nullptr;                // Cancel1
-  QAction* tick_all_item_ = nullptr;              // SelectAll1
-  QAction* untick_all_item_ = nullptr;            // ClearAll1
-  QAction* remove_item_ = nullptr;                // Delete1
-  QAction* sort_item_ = nullptr;                  // Sort1
-  QAction* remove_all_item_ = nullptr;            // DeleteAll1
-  QAction* run_stats_item_ = nullptr;             // G1
-  QAction* stats_options_item_ = nullptr;         // O1
-  QAction* run_titles_item_ = nullptr;            // N10
-  QAction* run_tree_item_ = nullptr;              // T2
-  QAction* run_digest_item_ = nullptr;            // D1
-  QAction* run_processing_item_ = nullptr;        // P1
-  QAction* known_ids_separator_ = nullptr;        // N17
-  QAction* run_known_ids_item_ = nullptr;         // I1
-  QAction* order_by_characters_item_ = nullptr;   // SyukeModeC
-  QAction* order_by_posts_item_ = nullptr;        // SyukeModeS
-  QAction* graph_days_item_ = nullptr;            // OptD
-  QAction* graph_months_item_ = nullptr;          // OptM
-  QAction* graph_hours_item_ = nullptr;           // OptH
-  QAction* graph_weekdays_item_ = nullptr;        // OptW
-  QAction* period_none_item_ = nullptr;           // KikanN
-  QAction* period_dates_item_ = nullptr;          // KikanD
-  QAction* period_numbers_item_ = nullptr;        // KikanM
-  QAction* titles_nifty_item_ = nullptr;          // NiftyModeN1
-  QAction* titles_browse_item_ = nullptr;         // BrowseModeB1
-  QAction* tree_nifty_item_ = nullptr;            // NiftyModeN2
-  QAction* tree_browse_item_ = nullptr;           // BrowseModeB2
-  QAction* minimize_item_ = nullptr;              // OptMini
-  QAction* restore_item_ = nullptr;               // OptRest
-  QAction* help_item_ = nullptr;                  // Help2
-  QAction* help_keyword_item_ = nullptr;          // K1
-  QAction* about_item_ = nullptr;                 // ABOUT1
-  QAction* reader_item_ = nullptr;                // Reader1 ログを読む (Ctrl+R)
+  QAction* add_from_aircraft_item_ = nullptr;
+  QAction* add_by_name_item_ = nullptr;
+  QAction* save_as_item_ = nullptr;
+  QAction* exit_item_ = nullptr;
+  QAction* untick_item_ = nullptr;
+  QAction* tick_all_item_ = nullptr;
+  QAction* untick_all_item_ = nullptr;
+  QAction* remove_item_ = nullptr;
+  QAction* sort_item_ = nullptr;
+  QAction* remove_all_item_ = nullptr;
+  QAction* run_stats_item_ = nullptr;
+  QAction* stats_options_item_ = nullptr;
+  QAction* run_titles_item_ = nullptr;
+  QAction* run_tree_item_ = nullptr;
+  QAction* run_digest_item_ = nullptr;
+  QAction* run_processing_item_ = nullptr;
+  QAction* known_ids_separator_ = nullptr;
+  QAction* run_known_ids_item_ = nullptr;
+  QAction* order_by_characters_item_ = nullptr;
+  QAction* order_by_posts_item_ = nullptr;
+  QAction* graph_days_item_ = nullptr;
+  QAction* graph_months_item_ = nullptr;
+  QAction* graph_hours_item_ = nullptr;
+  QAction* graph_weekdays_item_ = nullptr;
+  QAction* period_none_item_ = nullptr;
+  QAction* period_dates_item_ = nullptr;
+  QAction* period_numbers_item_ = nullptr;
+  QAction* titles_nifty_item_ = nullptr;
+  QAction* titles_browse_item_ = nullptr;
+  QAction* tree_nifty_item_ = nullptr;
+  QAction* tree_browse_item_ = nullptr;
+  QAction* minimize_item_ = nullptr;
+  QAction* restore_item_ = nullptr;
+  QAction* help_item_ = nullptr;
+  QAction* help_keyword_item_ = nullptr;
+  QAction* about_item_ = nullptr;
+  QAction* reader_item_ = nullptr;
 
   UserPrompts& prompts_;
   ReportOptions options_;
@@ -307,14 +315,14 @@ class TForm1 : public QMainWindow {
   QHash<QString, int> folded_counts_;  // case-folded path -> entries
   QString save_dialog_file_;           // last file the save dialog returned
   QString open_dialog_file_;           // last file the open dialog returned
-  QAction* kikan_ticked_ = nullptr;    // the period item the program ticked last
+  QAction* ticked_period_item_ = nullptr;  // the period item the program ticked last
   QPointer<HelpWindow> help_;
   QPointer<StatsChartsWindow> charts_;
   std::string settings_path_;
   std::shared_ptr<PeriodWindowOpener> period_opener_;
   bool running_ = false;
   int jobs_ = 0;
-  TForm5* form5_ = nullptr;
+  ProcessingSettingsDialog* processing_window_ = nullptr;
   QPointer<ReaderWindow> reader_;
 };
 

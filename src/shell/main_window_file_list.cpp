@@ -1,6 +1,6 @@
-// The main window's log file list (CheckListBox1): entries with their ticks,
-// the duplicate test without regard to case, the count label, and the
-// commands that add, tick, remove and sort entries.
+// The main window's log file list: entries with their ticks, the duplicate
+// test without regard to case, the count label, and the commands that add,
+// tick, remove and sort entries.
 #include "shell/main_window.h"
 
 #include <QCollator>
@@ -20,9 +20,9 @@
 
 namespace fenrik {
 
-QString TForm1::Folded(const QString& path) const { return path.toCaseFolded(); }
+QString MainWindow::Folded(const QString& path) const { return path.toCaseFolded(); }
 
-QListWidgetItem* TForm1::NewEntry(const QString& path) {
+QListWidgetItem* MainWindow::NewEntry(const QString& path) {
   auto* entry = new QListWidgetItem(path);
   entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
   entry->setCheckState(Qt::Unchecked);
@@ -30,18 +30,18 @@ QListWidgetItem* TForm1::NewEntry(const QString& path) {
   return entry;
 }
 
-bool TForm1::AddLogFile(const QString& path) {
+bool MainWindow::AddLogFile(const QString& path) {
   if (folded_counts_.value(Folded(path)) > 0) return false;
   RestoreLogFile(path);
   return true;
 }
 
-void TForm1::RestoreLogFile(const QString& path) {
+void MainWindow::RestoreLogFile(const QString& path) {
   file_list_->addItem(NewEntry(path));
   ++folded_counts_[Folded(path)];
 }
 
-void TForm1::RemoveAt(int index) {
+void MainWindow::RemoveAt(int index) {
   QListWidgetItem* entry = file_list_->takeItem(index);
   if (entry == nullptr) return;
   const QString key = Folded(entry->text());
@@ -49,25 +49,25 @@ void TForm1::RemoveAt(int index) {
   delete entry;
 }
 
-void TForm1::UpdateFileCount() { file_count_label_->setText(QString::asprintf("%3d Files", FileCount())); }
+void MainWindow::UpdateFileCount() { file_count_label_->setText(QString::asprintf("%3d Files", FileCount())); }
 
-int TForm1::FileCount() const { return file_list_->count(); }
+int MainWindow::FileCount() const { return file_list_->count(); }
 
-QString TForm1::FileAt(int index) const { return file_list_->item(index)->text(); }
+QString MainWindow::FileAt(int index) const { return file_list_->item(index)->text(); }
 
-bool TForm1::TickedAt(int index) const { return file_list_->item(index)->checkState() == Qt::Checked; }
+bool MainWindow::TickedAt(int index) const { return file_list_->item(index)->checkState() == Qt::Checked; }
 
-void TForm1::SetTicked(int index, bool ticked) {
+void MainWindow::SetTicked(int index, bool ticked) {
   file_list_->item(index)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
 }
 
-QStringList TForm1::Files() const {
+QStringList MainWindow::Files() const {
   QStringList files;
   for (int i = 0; i < FileCount(); ++i) files << FileAt(i);
   return files;
 }
 
-int TForm1::SelectedIndex() const {
+int MainWindow::SelectedIndex() const {
   int first = -1;
   for (QListWidgetItem* entry : file_list_->selectedItems()) {
     const int row = file_list_->row(entry);
@@ -76,29 +76,29 @@ int TForm1::SelectedIndex() const {
   return first;
 }
 
-void TForm1::UntickSelectedFile() {
+void MainWindow::UntickSelectedFile() {
   const int index = SelectedIndex();
   if (index >= 0) SetTicked(index, false);
   UpdateFileCount();
 }
 
-void TForm1::TickAllFiles() {
+void MainWindow::TickAllFiles() {
   for (int i = 0; i < FileCount(); ++i) SetTicked(i, true);
   UpdateFileCount();
 }
 
-void TForm1::UntickAllFiles() {
+void MainWindow::UntickAllFiles() {
   for (int i = 0; i < FileCount(); ++i) SetTicked(i, false);
   UpdateFileCount();
 }
 
-void TForm1::RemoveSelectedFile() {
+void MainWindow::RemoveSelectedFile() {
   const int index = SelectedIndex();
   if (index >= 0) RemoveAt(index);
   UpdateFileCount();
 }
 
-void TForm1::SortFiles() {
+void MainWindow::SortFiles() {
   struct Entry {
     QString path;
     bool ticked;
@@ -126,12 +126,12 @@ void TForm1::SortFiles() {
   UpdateFileCount();
 }
 
-void TForm1::RemoveAllFiles() {
+void MainWindow::RemoveAllFiles() {
   for (int i = FileCount() - 1; i >= 0; --i) RemoveAt(i);
   UpdateFileCount();
 }
 
-void TForm1::AddFileByDialog() {
+void MainWindow::AddFileByDialog() {
   FileDialogRequest request;
   request.title = QStringLiteral("ﾛｸﾞﾌｧｲﾙの選択");
   request.filters = {QStringLiteral("LOGﾌｧｲﾙ(*.LOG)"), QStringLiteral("TXTﾌｧｲﾙ(*.TXT)"),
@@ -147,18 +147,18 @@ void TForm1::AddFileByDialog() {
   UpdateFileCount();
 }
 
-void TForm1::OpenSelected() {
+void MainWindow::OpenSelected() {
   const int index = SelectedIndex();
   if (index >= 0) prompts_.OpenWithDesktop(FileAt(index));
   UpdateFileCount();
 }
 
-void TForm1::AddDroppedFiles(TFileDrop*, int, const QStringList& files, int, int) {
+void MainWindow::AddDroppedFiles(TFileDrop*, int, const QStringList& files, int, int) {
   for (const QString& file : files) AddLogFile(file);
   UpdateFileCount();
 }
 
-void TForm1::AddFromAirCraftFolder() {
+void MainWindow::AddFromAircraftFolder() {
   const ForumFolderPick pick = folder_picker_->ShowModalFor(this, aircraft_folder_);
   if (!pick.folder.isEmpty()) {
     aircraft_folder_ = pick.folder;
@@ -167,14 +167,14 @@ void TForm1::AddFromAirCraftFolder() {
   UpdateFileCount();
 }
 
-void TForm1::AddCommandLineFile(const QString& path) {
+void MainWindow::AddCommandLineFile(const QString& path) {
   if (path.startsWith(QLatin1Char('-'))) return;
   const ProgramArguments parsed =
       ParseProgramArguments({QFile::encodeName(path).toStdString()}, CommandLineContext());
   for (const std::string& file : parsed.log_files) AddLogFile(QFile::decodeName(QByteArray::fromStdString(file)));
 }
 
-ArgumentContext TForm1::CommandLineContext() const {
+ArgumentContext MainWindow::CommandLineContext() const {
   ArgumentContext context;
   context.executable = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
   context.current_folder = QFile::encodeName(QDir::currentPath()).toStdString();
@@ -182,7 +182,7 @@ ArgumentContext TForm1::CommandLineContext() const {
   return context;
 }
 
-void TForm1::AcceptHandedOverFiles(const QStringList& files) {
+void MainWindow::AcceptHandedOverFiles(const QStringList& files) {
   for (const QString& file : files) AddCommandLineFile(file);
   UpdateFileCount();
   if (isMinimized()) showNormal();

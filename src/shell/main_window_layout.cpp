@@ -16,19 +16,18 @@
 
 #include "components/file_drop.h"
 #include "components/japanese_desktop.h"
-#include "shell/main_window_parts.h"
+#include "components/named_control.h"
+#include "components/widget_hint.h"
 #include "shell/result_view.h"
 
 namespace fenrik {
 namespace {
 
-using window_parts::SetHint;
-
 // Every control of the client area: its system name (none for the kind's
 // radio items) and its place as designed.
 template <class Control>
 Control* Place(Control* control, const char* name, QRect geometry) {
-  if (name != nullptr) control->setObjectName(QString::fromLatin1(name));
+  if (name != nullptr) Named(control, name);
   control->setGeometry(geometry);
   return control;
 }
@@ -38,9 +37,8 @@ const QString kRunHintMinimize = QStringLiteral("集計を実行します(実行
 
 }  // namespace
 
-void TForm1::BuildControls() {
-  status_bar_ = new QStatusBar(this);
-  status_bar_->setObjectName(QStringLiteral("StatusBar1"));
+void MainWindow::BuildControls() {
+  status_bar_ = Named(new QStatusBar(this), "StatusBar1");
   status_bar_->setSizeGripEnabled(true);
   status_bar_->setToolTip(QStringLiteral("ﾋﾝﾄと進行状況の表示"));
   setStatusBar(status_bar_);
@@ -126,30 +124,29 @@ void TForm1::BuildControls() {
   period_label_->installEventFilter(this);
 
   // The result view fills the lower part.
-  result_view_ = Place(new TEditor(central), "Editor1", QRect(0, 180, client_width, central->height() - 180));
+  result_view_ = Place(new ResultView(central), "Editor1", QRect(0, 180, client_width, central->height() - 180));
   // A report row that names a message opens the reader at it.
   result_view_->SetLineDoubleClickHandler([this](int line) { return OpenReaderAtLine(line); });
   SetHint(result_view_, QStringLiteral("集計結果の表示エリア Editで編集できます"));
 
-  file_drop_ = new TFileDrop(this, &prompts_);
-  file_drop_->setObjectName(QStringLiteral("FileDrop1"));
+  file_drop_ = Named(new TFileDrop(this, &prompts_), "FileDrop1");
   file_drop_->SetControl(file_list_);
   file_drop_->SetAccept(true);
-  connect(file_drop_, &TFileDrop::OnFileDrop, this, &TForm1::AddDroppedFiles);
+  connect(file_drop_, &TFileDrop::OnFileDrop, this, &MainWindow::AddDroppedFiles);
 
-  connect(run_button_, &QPushButton::clicked, this, &TForm1::RunSelectedReport);
-  connect(save_button_, &QPushButton::clicked, this, &TForm1::SaveResult);
-  connect(close_button_, &QPushButton::clicked, this, &TForm1::Exit);
-  connect(edit_button_, &QPushButton::clicked, this, &TForm1::ToggleEditMode);
-  connect(options_button_, &QPushButton::clicked, this, &TForm1::OpenOptionsWindow);
-  connect(aircraft_button_, &QPushButton::clicked, this, &TForm1::AddFromAirCraftFolder);
-  connect(open_file_button_, &QPushButton::clicked, this, &TForm1::AddFileByDialog);
-  connect(untick_button_, &QPushButton::clicked, this, &TForm1::UntickSelectedFile);
-  connect(tick_all_button_, &QPushButton::clicked, this, &TForm1::TickAllFiles);
-  connect(untick_all_button_, &QPushButton::clicked, this, &TForm1::UntickAllFiles);
-  connect(remove_button_, &QPushButton::clicked, this, &TForm1::RemoveSelectedFile);
-  connect(sort_button_, &QPushButton::clicked, this, &TForm1::SortFiles);
-  connect(remove_all_button_, &QPushButton::clicked, this, &TForm1::RemoveAllFiles);
+  connect(run_button_, &QPushButton::clicked, this, &MainWindow::RunSelectedReport);
+  connect(save_button_, &QPushButton::clicked, this, &MainWindow::SaveResult);
+  connect(close_button_, &QPushButton::clicked, this, &MainWindow::Exit);
+  connect(edit_button_, &QPushButton::clicked, this, &MainWindow::ToggleEditMode);
+  connect(options_button_, &QPushButton::clicked, this, &MainWindow::OpenOptionsWindow);
+  connect(aircraft_button_, &QPushButton::clicked, this, &MainWindow::AddFromAircraftFolder);
+  connect(open_file_button_, &QPushButton::clicked, this, &MainWindow::AddFileByDialog);
+  connect(untick_button_, &QPushButton::clicked, this, &MainWindow::UntickSelectedFile);
+  connect(tick_all_button_, &QPushButton::clicked, this, &MainWindow::TickAllFiles);
+  connect(untick_all_button_, &QPushButton::clicked, this, &MainWindow::UntickAllFiles);
+  connect(remove_button_, &QPushButton::clicked, this, &MainWindow::RemoveSelectedFile);
+  connect(sort_button_, &QPushButton::clicked, this, &MainWindow::SortFiles);
+  connect(remove_all_button_, &QPushButton::clicked, this, &MainWindow::RemoveAllFiles);
   connect(file_list_, &QListWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
 
   // The designed size is the smallest; the controls keep their places and
@@ -158,10 +155,9 @@ void TForm1::BuildControls() {
   resize(minimumSize());
 }
 
-void TForm1::BuildMenus() {
-  auto item = [this](QMenu* menu, const char* name, const QString& caption, const QString& hint) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
+void MainWindow::BuildMenus() {
+  auto item = [](QMenu* menu, const char* name, const QString& caption, const QString& hint) {
+    QAction* action = Named(menu->addAction(caption), name);
     if (!hint.isEmpty()) SetHint(action, hint);
     return action;
   };
@@ -229,7 +225,7 @@ void TForm1::BuildMenus() {
   period_dates_item_ = checkable(period, "KikanD", QStringLiteral("日付(&D)"), periods);
   period_numbers_item_ = checkable(period, "KikanM", QStringLiteral("発言番号(&M)"), periods);
   period_none_item_->setChecked(true);
-  kikan_ticked_ = period_none_item_;
+  ticked_period_item_ = period_none_item_;
 
   QMenu* titles = options->addMenu(QStringLiteral("ﾀｲﾄﾙﾘｽﾄ(&L)"));
   titles->menuAction()->setObjectName(QStringLiteral("L2"));
@@ -265,35 +261,35 @@ void TForm1::BuildMenus() {
   connect(titles_browse_item_, &QAction::triggered, this, [this] { options_.title_layout = TitleLayout::kBrowse; });
   connect(tree_nifty_item_, &QAction::triggered, this, [this] { options_.tree_layout = TitleLayout::kNifty; });
   connect(tree_browse_item_, &QAction::triggered, this, [this] { options_.tree_layout = TitleLayout::kBrowse; });
-  connect(add_from_aircraft_item_, &QAction::triggered, this, &TForm1::AddFromAirCraftFolder);
-  connect(reader_item_, &QAction::triggered, this, &TForm1::OpenReader);
-  connect(add_by_name_item_, &QAction::triggered, this, &TForm1::AddFileByDialog);
-  connect(save_as_item_, &QAction::triggered, this, &TForm1::SaveResult);
-  connect(untick_item_, &QAction::triggered, this, &TForm1::UntickSelectedFile);
-  connect(tick_all_item_, &QAction::triggered, this, &TForm1::TickAllFiles);
-  connect(untick_all_item_, &QAction::triggered, this, &TForm1::UntickAllFiles);
-  connect(remove_item_, &QAction::triggered, this, &TForm1::RemoveSelectedFile);
-  connect(sort_item_, &QAction::triggered, this, &TForm1::SortFiles);
-  connect(remove_all_item_, &QAction::triggered, this, &TForm1::RemoveAllFiles);
-  connect(exit_item_, &QAction::triggered, this, &TForm1::Exit);
-  connect(run_stats_item_, &QAction::triggered, this, &TForm1::RunPostStatistics);
-  connect(stats_options_item_, &QAction::triggered, this, &TForm1::OpenOptionsWindow);
-  connect(run_titles_item_, &QAction::triggered, this, &TForm1::RunTitleList);
-  connect(run_tree_item_, &QAction::triggered, this, &TForm1::RunTitleTree);
-  connect(run_digest_item_, &QAction::triggered, this, &TForm1::RunDigest);
-  connect(run_processing_item_, &QAction::triggered, this, &TForm1::ProcessLogs);
-  connect(run_known_ids_item_, &QAction::triggered, this, &TForm1::RunKnownIdList);
-  connect(period_none_item_, &QAction::triggered, this, &TForm1::ClearPeriod);
-  connect(period_dates_item_, &QAction::triggered, this, &TForm1::ChoosePeriodByDate);
-  connect(period_numbers_item_, &QAction::triggered, this, &TForm1::ChoosePeriodByNumber);
-  connect(minimize_item_, &QAction::triggered, this, &TForm1::ToggleMinimizeWhileRunning);
-  connect(restore_item_, &QAction::triggered, this, &TForm1::ToggleRestoreWhenDone);
-  connect(help_item_, &QAction::triggered, this, &TForm1::ShowHelpContents);
-  connect(help_keyword_item_, &QAction::triggered, this, &TForm1::ShowHelpIndex);
-  connect(about_item_, &QAction::triggered, this, &TForm1::ShowAboutBox);
+  connect(add_from_aircraft_item_, &QAction::triggered, this, &MainWindow::AddFromAircraftFolder);
+  connect(reader_item_, &QAction::triggered, this, &MainWindow::OpenReader);
+  connect(add_by_name_item_, &QAction::triggered, this, &MainWindow::AddFileByDialog);
+  connect(save_as_item_, &QAction::triggered, this, &MainWindow::SaveResult);
+  connect(untick_item_, &QAction::triggered, this, &MainWindow::UntickSelectedFile);
+  connect(tick_all_item_, &QAction::triggered, this, &MainWindow::TickAllFiles);
+  connect(untick_all_item_, &QAction::triggered, this, &MainWindow::UntickAllFiles);
+  connect(remove_item_, &QAction::triggered, this, &MainWindow::RemoveSelectedFile);
+  connect(sort_item_, &QAction::triggered, this, &MainWindow::SortFiles);
+  connect(remove_all_item_, &QAction::triggered, this, &MainWindow::RemoveAllFiles);
+  connect(exit_item_, &QAction::triggered, this, &MainWindow::Exit);
+  connect(run_stats_item_, &QAction::triggered, this, &MainWindow::RunPostStatistics);
+  connect(stats_options_item_, &QAction::triggered, this, &MainWindow::OpenOptionsWindow);
+  connect(run_titles_item_, &QAction::triggered, this, &MainWindow::RunTitleList);
+  connect(run_tree_item_, &QAction::triggered, this, &MainWindow::RunTitleTree);
+  connect(run_digest_item_, &QAction::triggered, this, &MainWindow::RunDigest);
+  connect(run_processing_item_, &QAction::triggered, this, &MainWindow::RunLogProcessing);
+  connect(run_known_ids_item_, &QAction::triggered, this, &MainWindow::RunKnownIdList);
+  connect(period_none_item_, &QAction::triggered, this, &MainWindow::ClearPeriod);
+  connect(period_dates_item_, &QAction::triggered, this, &MainWindow::ChoosePeriodByDate);
+  connect(period_numbers_item_, &QAction::triggered, this, &MainWindow::ChoosePeriodByNumber);
+  connect(minimize_item_, &QAction::triggered, this, &MainWindow::ToggleMinimizeWhileRunning);
+  connect(restore_item_, &QAction::triggered, this, &MainWindow::ToggleRestoreWhenDone);
+  connect(help_item_, &QAction::triggered, this, &MainWindow::ShowHelpContents);
+  connect(help_keyword_item_, &QAction::triggered, this, &MainWindow::ShowHelpIndex);
+  connect(about_item_, &QAction::triggered, this, &MainWindow::ShowAboutBox);
 }
 
-void TForm1::ShowOptionsInMenus() {
+void MainWindow::ShowOptionsInMenus() {
   (options_.by_posts ? order_by_posts_item_ : order_by_characters_item_)->setChecked(true);
   graph_days_item_->setChecked(options_.graph_day);
   graph_months_item_->setChecked(options_.graph_month);
@@ -303,7 +299,7 @@ void TForm1::ShowOptionsInMenus() {
   (options_.tree_layout == TitleLayout::kNifty ? tree_nifty_item_ : tree_browse_item_)->setChecked(true);
 }
 
-void TForm1::SetRunHint() {
+void MainWindow::SetRunHint() {
   if (run_button_) SetHint(run_button_, minimize_while_running_ ? kRunHintMinimize : kRunHintNoMinimize);
 }
 

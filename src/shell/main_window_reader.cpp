@@ -21,9 +21,9 @@ std::vector<FileName> TickedLogs(const RunContext& run) {
 
 }  // namespace
 
-ReaderWindow* TForm1::Reader() const { return reader_; }
+ReaderWindow* MainWindow::Reader() const { return reader_; }
 
-void TForm1::OpenReader() {
+void MainWindow::OpenReader() {
   if (!reader_) {
     reader_ = new ReaderWindow(settings_path_, this);
     reader_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -45,7 +45,7 @@ void TForm1::OpenReader() {
   reader_->activateWindow();
 }
 
-bool TForm1::OpenReaderAtLine(int line) {
+bool MainWindow::OpenReaderAtLine(int line) {
   const std::optional<ReportLineTarget> target =
       ReportLineTargetAt([this](int at) { return result_view_->LineText(at); }, line);
   if (!target) return false;

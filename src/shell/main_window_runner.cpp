@@ -34,7 +34,6 @@ namespace fenrik {
 namespace {
 
 using window_parts::Now;
-using window_parts::SetHint;
 
 // The result view and the status bar as a report sink. Lines are batched;
 // they reach the screen with the latest status text, at most every 100 ms
@@ -43,15 +42,15 @@ using window_parts::SetHint;
 // the sink is done.
 class ViewSink : public ReportSink {
  public:
-  explicit ViewSink(TForm1& form) : form_(form) { since_paint_.start(); }
+  explicit ViewSink(MainWindow& window) : window_(window) { since_paint_.start(); }
   ~ViewSink() override { ShowPendingStatus(); }
 
-  void AppendLine(std::string_view line) override { form_.Editor()->Lines().Add(line); }
+  void AppendLine(std::string_view line) override { window_.Results()->AppendLine(line); }
   void SetStatus(std::string_view text) override {
     pending_status_.assign(text);
     has_pending_status_ = true;
     if (since_paint_.elapsed() >= 100) {
-      form_.Editor()->RepaintNow();
+      window_.Results()->RepaintNow();
       ShowPendingStatus();
       since_paint_.restart();
     }
@@ -59,11 +58,11 @@ class ViewSink : public ReportSink {
   void ShowPendingStatus() {
     if (!has_pending_status_) return;
     has_pending_status_ = false;
-    form_.SetStatusText(FromCp932(pending_status_));
+    window_.SetStatusText(FromCp932(pending_status_));
   }
 
  private:
-  TForm1& form_;
+  MainWindow& window_;
   QElapsedTimer since_paint_;
   std::string pending_status_;
   bool has_pending_status_ = false;
@@ -73,20 +72,20 @@ class ViewSink : public ReportSink {
 // texts reach the window.
 class StatusSink : public ReportSink {
  public:
-  explicit StatusSink(TForm1& form) : form_(form) {}
+  explicit StatusSink(MainWindow& window) : window_(window) {}
   void AppendLine(std::string_view) override {}
-  void SetStatus(std::string_view text) override { form_.SetStatusText(FromCp932(text)); }
+  void SetStatus(std::string_view text) override { window_.SetStatusText(FromCp932(text)); }
 
  private:
-  TForm1& form_;
+  MainWindow& window_;
 };
 
 // The view sink of a processing run: the first line it receives means the
 // run is past its checks, so that is when the busy state starts and the
 // view is cleared.
-class LogOutSink : public ReportSink {
+class ProcessingSink : public ReportSink {
  public:
-  LogOutSink(ReportSink& view, std::function<void()> on_first_use)
+  ProcessingSink(ReportSink& view, std::function<void()> on_first_use)
       : view_(view), on_first_use_(std::move(on_first_use)) {}
 
   void AppendLine(std::string_view line) override {
@@ -113,13 +112,13 @@ class LogOutSink : public ReportSink {
 
 }  // namespace
 
-int TForm1::Kind() const { return kind_buttons_->checkedId(); }
+ReportKind MainWindow::Kind() const { return static_cast<ReportKind>(kind_buttons_->checkedId()); }
 
-void TForm1::SetKind(int kind) {
-  if (QAbstractButton* radio = kind_buttons_->button(kind)) radio->setChecked(true);
+void MainWindow::SetKind(ReportKind kind) {
+  if (QAbstractButton* radio = kind_buttons_->button(static_cast<int>(kind))) radio->setChecked(true);
 }
 
-RunContext TForm1::MakeRunContext() const {
+RunContext MainWindow::MakeRunContext() const {
   RunContext run;
   run.files.reserve(FileCount());
   for (int i = 0; i < FileCount(); ++i) {
@@ -137,41 +136,41 @@ RunContext TForm1::MakeRunContext() const {
   return run;
 }
 
-void TForm1::SetStatusText(const QString& text) {
+void MainWindow::SetStatusText(const QString& text) {
   status_bar_->showMessage(text);
   status_bar_->repaint();
 }
 
-void TForm1::RunPostStatistics() {
-  SetKind(0);
+void MainWindow::RunPostStatistics() {
+  SetKind(ReportKind::kPostStatistics);
   RunSelectedReport();
 }
 
-void TForm1::RunTitleList() {
-  SetKind(1);
+void MainWindow::RunTitleList() {
+  SetKind(ReportKind::kTitleList);
   RunSelectedReport();
 }
 
-void TForm1::RunTitleTree() {
-  SetKind(2);
+void MainWindow::RunTitleTree() {
+  SetKind(ReportKind::kTitleTree);
   RunSelectedReport();
 }
 
-void TForm1::RunDigest() {
-  SetKind(3);
+void MainWindow::RunDigest() {
+  SetKind(ReportKind::kDigest);
   RunSelectedReport();
 }
 
-void TForm1::ProcessLogs() {
-  SetKind(4);
+void MainWindow::RunLogProcessing() {
+  SetKind(ReportKind::kLogProcessing);
   RunSelectedReport();
 }
 
-void TForm1::RunSelectedReport() {
+void MainWindow::RunSelectedReport() {
   if (running_) return;
-  const int kind = Kind();
-  if (kind == 4) {
-    RunLogProcessing();
+  const ReportKind kind = Kind();
+  if (kind == ReportKind::kLogProcessing) {
+    OpenProcessingWindow();
     return;
   }
   bool any = false;
@@ -191,7 +190,7 @@ void TForm1::RunSelectedReport() {
   // A post statistics run also shows its numbers in the chart window. They
   // come from the worker once totalled and ranked, and the charts are drawn
   // here while the worker writes the report's text.
-  if (kind == 0) {
+  if (kind == ReportKind::kPostStatistics) {
     stats.on_figures = [this](StatsFigures numbers) {
       QMetaObject::invokeMethod(
           this, [this, numbers = std::move(numbers)]() mutable { ShowFigures(std::move(numbers)); },
@@ -200,19 +199,19 @@ void TForm1::RunSelectedReport() {
   }
   RunReport([&](ReportSink& sink) {
     switch (kind) {
-      case 0:
+      case ReportKind::kPostStatistics:
         MakeMesCount(run, stats, sink);
         break;
-      case 1:
+      case ReportKind::kTitleList:
         MakeTitleList(run, title_layout, sink);
         break;
-      case 2:
+      case ReportKind::kTitleTree:
         MakeTitleTree(run, tree_layout, sink);
         break;
-      case 3:
+      case ReportKind::kDigest:
         MakeDigest(run, known_ids, sink);
         break;
-      default:
+      case ReportKind::kLogProcessing:
         break;
     }
   });
@@ -221,7 +220,7 @@ void TForm1::RunSelectedReport() {
   QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
-void TForm1::ShowFigures(StatsFigures figures) {
+void MainWindow::ShowFigures(StatsFigures figures) {
   if (!charts_) {
     charts_ = new StatsChartsWindow(prompts_, this);
     charts_->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -230,11 +229,11 @@ void TForm1::ShowFigures(StatsFigures figures) {
   charts_->show();
 }
 
-void TForm1::RunReport(const std::function<void(ReportSink&)>& body) {
+void MainWindow::RunReport(const std::function<void(ReportSink&)>& body) {
   running_ = true;
   // The busy state: minimised with its title, or the hourglass.
   EnterBusyState(BusyTitle());
-  result_view_->Lines().Clear();
+  result_view_->Clear();
   result_view_->RepaintNow();
 
   QString error;
@@ -256,7 +255,7 @@ void TForm1::RunReport(const std::function<void(ReportSink&)>& body) {
   if (!error.isNull()) prompts_.ShowError(this, error);
 }
 
-void TForm1::EnterBusyState(const QString& title) {
+void MainWindow::EnterBusyState(const QString& title) {
   if (minimize_while_running_) {
     SetApplicationTitle(title);
     showMinimized();
@@ -269,7 +268,7 @@ void TForm1::EnterBusyState(const QString& title) {
   }
 }
 
-void TForm1::LeaveBusyState() {
+void MainWindow::LeaveBusyState() {
   if (minimize_while_running_) {
     prompts_.Beep();
     if (restore_when_done_) {
@@ -282,22 +281,22 @@ void TForm1::LeaveBusyState() {
   }
 }
 
-void TForm1::RunLogProcessing() {
+void MainWindow::OpenProcessingWindow() {
   // Every listed log, ticked or not; no output chosen yet.
-  form5_->PrepareForRun(Files());
+  processing_window_->PrepareForRun(Files());
   // Centred on the main window, its whole frame on the screen.
-  form5_->adjustSize();
-  PlaceOverOwner(form5_, this);
-  if (form5_->exec() == QDialog::Accepted) ProcessLogsWith();
+  processing_window_->adjustSize();
+  PlaceOverOwner(processing_window_, this);
+  if (processing_window_->exec() == QDialog::Accepted) ProcessLog();
 }
 
-void TForm1::ProcessLogsWith() {
-  const ProcessingSettings settings = form5_->Settings();
+void MainWindow::ProcessLog() {
+  const ProcessingSettings settings = processing_window_->Settings();
   running_ = true;
   ViewSink view(*this);
-  LogOutSink sink(view, [this] {
+  ProcessingSink sink(view, [this] {
     EnterBusyState(QStringLiteral("Fenrik ログを加工出力中..."));
-    result_view_->Lines().Clear();
+    result_view_->Clear();
     result_view_->RepaintNow();
   });
   QString check;
@@ -329,7 +328,7 @@ void TForm1::ProcessLogsWith() {
   if (!error.isNull()) prompts_.ShowError(this, error);
 }
 
-void TForm1::RunKnownIdList() {
+void MainWindow::RunKnownIdList() {
   if (known_ids_.path.empty()) return;
   const RunContext run = MakeRunContext();
   QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -16,9 +16,9 @@
 #include <QScreen>
 #include <cstdlib>
 
+#include "components/cp932_qstring.h"
 #include "components/japanese_desktop.h"
 #include "components/user_prompts.h"
-#include "components/cp932_qstring.h"
 #include "dialogs/options_dialog.h"
 #include "dialogs/period_dialog.h"
 #include "logmodel/fenrik_error.h"
@@ -26,7 +26,6 @@
 #include "reports/report_sink.h"
 #include "settings/program_arguments.h"
 #include "settings/settings.h"
-#include "shell/main_window.h"
 #include "shell/main_window_parts.h"
 
 namespace fenrik {
@@ -49,7 +48,7 @@ QFont FixedListFont() {
 
 }  // namespace
 
-void TForm1::StartUp(const QStringList& arguments) {
+void MainWindow::StartUp(const QStringList& arguments) {
   // The run-time values start empty or off.
   aircraft_folder_.clear();
   options_ = ReportOptions();
@@ -60,16 +59,16 @@ void TForm1::StartUp(const QStringList& arguments) {
   LoadSettings();
   ShowOptionsInMenus();
 
-  SetKikanText(PeriodText(options_.period, PeriodTextForm::kStartUp));
-  TickKikan(options_.period.Mode);
+  ShowPeriodText(PeriodText(options_.period, PeriodTextForm::kStartUp));
+  TickPeriodItem(options_.period.Mode);
   ApplyCommandLine(arguments);
-  SetKind(0);
+  SetKind(ReportKind::kPostStatistics);
   UpdateFileCount();
 }
 
 // LoadSettings and SaveSettings: main_window_settings.cpp.
 
-void TForm1::ApplyCommandLine(const QStringList& arguments) {
+void MainWindow::ApplyCommandLine(const QStringList& arguments) {
   std::vector<std::string> encoded;
   for (const QString& argument : arguments) encoded.push_back(QFile::encodeName(argument).toStdString());
   const ProgramArguments parsed = ParseProgramArguments(encoded, CommandLineContext());
@@ -83,12 +82,12 @@ void TForm1::ApplyCommandLine(const QStringList& arguments) {
   for (const std::string& file : parsed.log_files) AddLogFile(QFile::decodeName(QByteArray::fromStdString(file)));
 }
 
-PeriodWindowOpener& TForm1::PeriodOpener() {
+PeriodWindowOpener& MainWindow::PeriodOpener() {
   if (!period_opener_) period_opener_ = std::make_shared<ModalPeriodWindowOpener>(prompts_);
   return *period_opener_;
 }
 
-void TForm1::LoadSettings() {
+void MainWindow::LoadSettings() {
   settings_path_ = SettingsFilePath(FileNameBytes(QCoreApplication::applicationDirPath()),
                                     std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   Settings settings;
@@ -129,7 +128,7 @@ void TForm1::LoadSettings() {
   options_.delimiter_switch = delimiter_switch;
 }
 
-void TForm1::SaveSettings() {
+void MainWindow::SaveSettings() {
   if (settings_path_.empty()) return;
   Settings settings;
   // A maximised window keeps the place and size it returns to (TOP and LEFT
@@ -153,42 +152,42 @@ void TForm1::SaveSettings() {
   }
 }
 
-void TForm1::SetKikanText(const std::string& cp932) { period_label_->setText(FromCp932(cp932)); }
+void MainWindow::ShowPeriodText(const std::string& cp932) { period_label_->setText(FromCp932(cp932)); }
 
-void TForm1::TickKikan(int mode) {
+void MainWindow::TickPeriodItem(int mode) {
   QAction* item = mode == 0 ? period_none_item_ : mode == 1 ? period_dates_item_ : mode == 2 ? period_numbers_item_ : nullptr;
   if (item == nullptr) return;
   item->setChecked(true);
-  kikan_ticked_ = item;
+  ticked_period_item_ = item;
 }
 
-void TForm1::ClearPeriod() {
-  SetKikanText(PeriodText(0, std::string(), std::string(), PeriodTextForm::kApplied));
-  TickKikan(0);
+void MainWindow::ClearPeriod() {
+  ShowPeriodText(PeriodText(0, std::string(), std::string(), PeriodTextForm::kApplied));
+  TickPeriodItem(0);
   options_.period.Mode = 0;
 }
 
-void TForm1::ChoosePeriodByDate() {
+void MainWindow::ChoosePeriodByDate() {
   if (auto chosen = ChoosePeriod(PeriodOpener(), prompts_, this, options_.period, 1, QDate::currentDate())) {
     options_.period = *chosen;
-    SetKikanText(PeriodText(options_.period, PeriodTextForm::kApplied));
-    TickKikan(1);
-  } else if (kikan_ticked_) {
-    kikan_ticked_->setChecked(true);  // the menu ticked the item already: put the tick back
+    ShowPeriodText(PeriodText(options_.period, PeriodTextForm::kApplied));
+    TickPeriodItem(1);
+  } else if (ticked_period_item_) {
+    ticked_period_item_->setChecked(true);  // the menu ticked the item already: put the tick back
   }
 }
 
-void TForm1::ChoosePeriodByNumber() {
+void MainWindow::ChoosePeriodByNumber() {
   if (auto chosen = ChoosePeriod(PeriodOpener(), prompts_, this, options_.period, 2, QDate::currentDate())) {
     options_.period = *chosen;
-    SetKikanText(PeriodText(options_.period, PeriodTextForm::kApplied));
-    TickKikan(2);
-  } else if (kikan_ticked_) {
-    kikan_ticked_->setChecked(true);
+    ShowPeriodText(PeriodText(options_.period, PeriodTextForm::kApplied));
+    TickPeriodItem(2);
+  } else if (ticked_period_item_) {
+    ticked_period_item_->setChecked(true);
   }
 }
 
-void TForm1::OpenOptionsWindow() {
+void MainWindow::OpenOptionsWindow() {
   StatisticsOptions current;
   current.reports = options_;
   current.minimize_while_running = minimize_while_running_;
@@ -216,11 +215,11 @@ void TForm1::OpenOptionsWindow() {
     period.NumFrom = edited.period.NumFrom;
     period.NumTo = edited.period.NumTo;
   }
-  TickKikan(period.Mode);
-  SetKikanText(PeriodText(period, PeriodTextForm::kApplied));
+  TickPeriodItem(period.Mode);
+  ShowPeriodText(PeriodText(period, PeriodTextForm::kApplied));
 }
 
-void TForm1::SetMinimizeOptions(bool minimize, bool restore) {
+void MainWindow::SetMinimizeOptions(bool minimize, bool restore) {
   minimize_while_running_ = minimize;
   restore_when_done_ = minimize && restore;
   minimize_item_->setChecked(minimize_while_running_);
@@ -228,7 +227,7 @@ void TForm1::SetMinimizeOptions(bool minimize, bool restore) {
   SetRunHint();
 }
 
-void TForm1::ToggleMinimizeWhileRunning() {
+void MainWindow::ToggleMinimizeWhileRunning() {
   // The menu has flipped the tick already.
   minimize_while_running_ = minimize_item_->isChecked();
   if (!minimize_while_running_) {
@@ -238,7 +237,7 @@ void TForm1::ToggleMinimizeWhileRunning() {
   SetRunHint();
 }
 
-void TForm1::ToggleRestoreWhenDone() {
+void MainWindow::ToggleRestoreWhenDone() {
   // The tick flips only while minimising is on; the menu has flipped it already.
   if (!minimize_item_->isChecked()) restore_item_->setChecked(!restore_item_->isChecked());
   restore_when_done_ = restore_item_->isChecked();

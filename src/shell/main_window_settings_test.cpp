@@ -18,17 +18,18 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "components/fake_user_prompts.h"
-#include "dialogs/fake_period_window_opener.h"
 #include "dialogs/options_dialog.h"
 #include "settings/ini_file.h"
-#include "shell/find_control.h"
 #include "shell/main_window.h"
 #include "shell/result_view.h"
+#include "testing/fake_period_window_opener.h"
+#include "testing/fake_user_prompts.h"
+#include "testing/find_control.h"
 #include "testing/test_paths.h"
 
 using namespace fenrik;
 using fenrik::testing::Control;
+using fenrik::testing::RadioItem;
 
 namespace {
 
@@ -63,8 +64,8 @@ class MainWindowSettingsTest : public QObject {
     file.write(text);
   }
   IniFile Saved() const { return IniFile(ReadAll(ini_path_).toStdString()); }
-  std::unique_ptr<TForm1> Start(const QStringList& arguments = {}) {
-    return std::make_unique<TForm1>(prompts_, arguments);
+  std::unique_ptr<MainWindow> Start(const QStringList& arguments = {}) {
+    return std::make_unique<MainWindow>(prompts_, arguments);
   }
 
  private slots:
@@ -124,9 +125,9 @@ class MainWindowSettingsTest : public QObject {
     const QRect run_button = Control<QPushButton>(form, "BitBtn1")->geometry();
     const QRect list = Control<QListWidget>(form, "CheckListBox1")->geometry();
     form->resize(760, 560);
-    QTRY_COMPARE(form->Editor()->width(), form->centralWidget()->width());
-    QCOMPARE(form->Editor()->geometry().top(), 180);
-    QCOMPARE(form->Editor()->geometry().bottom(), form->centralWidget()->height() - 1);
+    QTRY_COMPARE(form->Results()->width(), form->centralWidget()->width());
+    QCOMPARE(form->Results()->geometry().top(), 180);
+    QCOMPARE(form->Results()->geometry().bottom(), form->centralWidget()->height() - 1);
     QCOMPARE(Control<QPushButton>(form, "BitBtn1")->geometry(), run_button);
     QCOMPARE(Control<QListWidget>(form, "CheckListBox1")->geometry(), list);
     form->resize(100, 100);  // refused below the designed size
@@ -155,7 +156,7 @@ class MainWindowSettingsTest : public QObject {
              "[OPT]\r\nMODE=1\r\nKIKAN=1\r\nMONTH=1\r\nTREE=1\r\n");
     auto form = Start();
     QCOMPARE(form->pos(), QPoint(30, 0));  // "abc" reads as 0
-    QCOMPARE(form->AirCraftFolder(), folder);
+    QCOMPARE(form->AircraftFolder(), folder);
     QCOMPARE(form->Files(), QStringList{a});  // the missing file is dropped silently
     QVERIFY(!form->TickedAt(0));
     QCOMPARE(Control<QLabel>(form, "Label3")->text(), QStringLiteral("  1 Files"));
@@ -190,7 +191,7 @@ class MainWindowSettingsTest : public QObject {
   void aMissingAirCraftFolderIsForgotten() {
     WriteIni("[ENV]\nAC97=/no/such/folder/\n");
     auto form = Start();
-    QVERIFY(form->AirCraftFolder().isEmpty());
+    QVERIFY(form->AircraftFolder().isEmpty());
   }
 
   void aShorterListEmptiesTheTwentiethKey() {
@@ -263,12 +264,12 @@ class MainWindowSettingsTest : public QObject {
     const QString known = MakeFile(QStringLiteral("ids/k.txt"), "ABC01234 line\n");
     auto form = Start({QStringLiteral("-I") + known});
     form->show();  // the item is enabled when the window shows
-    form->Editor()->Lines().Add("earlier report");
+    form->Results()->AppendLine("earlier report");
     Control<QAction>(form, "I1")->trigger();
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(prompts_.errors.isEmpty());
     QCOMPARE(ReadAll(known), QByteArray("ABC01234 line\r\n"));  // no ticked file: its own lines, CR LF
-    QCOMPARE(form->Editor()->Lines().Count(), 1);
+    QCOMPARE(form->Results()->LineCount(), 1);
     QCOMPARE(form->statusBar()->currentMessage(), QString());
 
     QFile::remove(known);  // gone since start-up: the error box, the cursor back
@@ -332,7 +333,7 @@ class MainWindowSettingsTest : public QObject {
     auto form = Start({QString::fromStdString(fenrik::testing_support::SamplePath("fsample1.log"))});
     QCOMPARE(form->FileCount(), 1);
     form->SetTicked(0, true);
-    form->SetKind(0);
+    form->SetKind(ReportKind::kPostStatistics);
     form->RunSelectedReport();
     QTEST(prompts_.errors.value(0), "message");
     QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -344,14 +345,14 @@ class MainWindowSettingsTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     bool seen = false;
     QTimer::singleShot(0, [&seen] {
-      auto* window = qobject_cast<TForm4*>(QApplication::activeModalWidget());
+      auto* window = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
       QVERIFY(window);
       seen = true;
-      window->RadioGroup1Items->button(1)->click();
-      window->CheckBox2->click();
-      window->CheckBox5->click();
-      window->CheckBox6->click();
-      window->BitBtn1->click();
+      RadioItem(window, "RadioGroup1", 1)->click();
+      Control<QCheckBox>(window, "CheckBox2")->click();
+      Control<QCheckBox>(window, "CheckBox5")->click();
+      Control<QCheckBox>(window, "CheckBox6")->click();
+      Control<QPushButton>(window, "BitBtn1")->click();
     });
     // A click on the period text opens the options window.
     QTest::mouseClick(Control<QLabel>(form, "Kikan"), Qt::LeftButton);
@@ -363,19 +364,19 @@ class MainWindowSettingsTest : public QObject {
     QCOMPARE(Control<QLabel>(form, "Kikan")->text(), QStringLiteral("(なし)"));
 
     QTimer::singleShot(0, [] {
-      auto* window = qobject_cast<TForm4*>(QApplication::activeModalWidget());
+      auto* window = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
       QVERIFY(window);
-      window->CheckBox5->click();  // unticks and disables CheckBox6
-      window->BitBtn2->click();    // Cancel changes nothing
+      Control<QCheckBox>(window, "CheckBox5")->click();  // unticks and disables CheckBox6
+      Control<QPushButton>(window, "BitBtn2")->click();  // Cancel changes nothing
     });
     Control<QPushButton>(form, "BitBtn6")->click();
     QVERIFY(form->MinimizeWhileRunning() && form->RestoreWhenDone());
 
     QTimer::singleShot(0, [] {
-      auto* window = qobject_cast<TForm4*>(QApplication::activeModalWidget());
+      auto* window = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
       QVERIFY(window);
-      window->CheckBox5->click();
-      window->BitBtn1->click();
+      Control<QCheckBox>(window, "CheckBox5")->click();
+      Control<QPushButton>(window, "BitBtn1")->click();
     });
     Control<QAction>(form, "O1")->trigger();
     QVERIFY(!form->MinimizeWhileRunning() &&

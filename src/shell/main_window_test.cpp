@@ -27,30 +27,30 @@
 #include <thread>
 
 #include "components/cp932_qstring.h"
-#include "components/fake_user_prompts.h"
 #include "components/file_drop.h"
-#include "dialogs/fake_period_window_opener.h"
+#include "dialogs/processing_settings_dialog.h"
 #include "logmodel/cp932.h"
 #include "logmodel/fenrik_error.h"
 #include "logmodel/ordered_jobs.h"
-#include "dialogs/processing_settings_dialog.h"
 #include "shell/help_window.h"
-#include "shell/find_control.h"
 #include "shell/main_window.h"
 #include "shell/result_view.h"
 #include "shell/stats_charts.h"
+#include "testing/fake_period_window_opener.h"
+#include "testing/fake_user_prompts.h"
+#include "testing/find_control.h"
 #include "testing/test_paths.h"
 
 using namespace fenrik;
 using fenrik::testing::Control;
 
+Q_DECLARE_METATYPE(fenrik::ReportKind)
+
 namespace {
 
 std::string Cp932(const QString& text) { return *ToCp932(text); }
 
-QString ViewText(TForm1& form) {
-  return form.Editor()->Text();
-}
+QString ViewText(MainWindow& form) { return form.Results()->Text(); }
 
 void Drop(QWidget* target, const QStringList& paths) {
   QList<QUrl> urls;
@@ -74,7 +74,7 @@ class MainWindowTest : public QObject {
  private:
   QTemporaryDir dir_;
   std::unique_ptr<FakeUserPrompts> prompts_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<MainWindow> form_;
 
   QString MakeFile(const QString& name, const QByteArray& content = "x") {
     const QString path = dir_.filePath(name);
@@ -94,7 +94,7 @@ class MainWindowTest : public QObject {
 
   void init() {
     prompts_ = std::make_unique<FakeUserPrompts>();
-    form_ = std::make_unique<TForm1>(*prompts_);
+    form_ = std::make_unique<MainWindow>(*prompts_);
   }
 
   void cleanup() {
@@ -103,15 +103,15 @@ class MainWindowTest : public QObject {
   }
 
   void startsAsDesigned() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.windowTitle(), TForm1::Caption());
+    QCOMPARE(form.windowTitle(), MainWindow::Caption());
     QCOMPARE(form.centralWidget()->height() + form.statusBar()->height(), 408);
     QCOMPARE(form.height(), 408 + form.menuBar()->height());
     QCOMPARE(form.width(), 632);
-    QCOMPARE(form.Kind(), 0);
-    QVERIFY(form.Editor()->ReadOnly());
+    QCOMPARE(form.Kind(), ReportKind::kPostStatistics);
+    QVERIFY(form.Results()->ReadOnly());
     QCOMPARE(Control<QLabel>(form, "Label3")->text(), QStringLiteral("  0 Files"));
     QCOMPARE(Control<QLabel>(form, "Kikan")->text(), QStringLiteral("(なし)"));
     QCOMPARE(form.Period().NumTo, std::string("65000"));
@@ -121,11 +121,11 @@ class MainWindowTest : public QObject {
             Control<QAction>(form, "NiftyModeN2")->isChecked());
     QVERIFY(!Control<QAction>(form, "OptMini")->isChecked() && !Control<QAction>(form, "OptRest")->isChecked());
     QVERIFY(!Control<QAction>(form, "I1")->isVisible() && !Control<QAction>(form, "N17")->isVisible());
-    QCOMPARE(form.ApplicationTitle(), TForm1::DefaultAppTitle());
+    QCOMPARE(form.ApplicationTitle(), MainWindow::DefaultAppTitle());
   }
 
   void hintsGoToTheStatusBar() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
     QApplication::sendEvent(Control<QLabel>(form, "Kikan"), &enter);
     QCOMPARE(form.statusBar()->currentMessage(), QStringLiteral("指定された集計の期間  ﾏｳｽｸﾘｯｸで設定できます"));
@@ -135,7 +135,7 @@ class MainWindowTest : public QObject {
   }
 
   void resultFontIsTwoColumnsPerFullWidthCharacter() {
-    const QFontMetrics metrics(form_->Editor()->font());
+    const QFontMetrics metrics(form_->Results()->font());
     const int half = metrics.horizontalAdvance(QLatin1Char('M'));
     QCOMPARE(metrics.horizontalAdvance(QStringLiteral("漢字")), 4 * half);
     QCOMPARE(metrics.horizontalAdvance(QStringLiteral("ｱｲ")), 2 * half);
@@ -144,27 +144,27 @@ class MainWindowTest : public QObject {
   // ---------------------------------------------------------- dispatcher
 
   void noTickBeepsAndChangesNothingElse() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     form.AddLogFile(MakeFile(QStringLiteral("a.log")));
-    form.Editor()->Lines().Add("earlier report");
+    form.Results()->AppendLine("earlier report");
     form.SetStatusText(QStringLiteral("earlier status"));
-    form.SetKind(2);
+    form.SetKind(ReportKind::kTitleTree);
     form.RunSelectedReport();
     QCOMPARE(prompts_->beeps, 1);
     QCOMPARE(prompts_->messages, QStringList{QStringLiteral("集計対象がチェックされていません")});
     QVERIFY(prompts_->errors.isEmpty());
     QCOMPARE(ViewText(form), QStringLiteral("earlier report"));
     QCOMPARE(form.statusBar()->currentMessage(), QStringLiteral("earlier status"));
-    QCOMPARE(form.Kind(), 2);
+    QCOMPARE(form.Kind(), ReportKind::kTitleTree);
     QVERIFY(QApplication::overrideCursor() == nullptr);
   }
 
   void runMenuItemsSelectTheirKind() {
-    TForm1& form = *form_;
-    const QList<QPair<QAction*, int>> items = {{Control<QAction>(form, "N10"), 1},
-                                              {Control<QAction>(form, "T2"), 2},
-                                              {Control<QAction>(form, "D1"), 3},
-                                              {Control<QAction>(form, "G1"), 0}};
+    MainWindow& form = *form_;
+    const QList<QPair<QAction*, ReportKind>> items = {{Control<QAction>(form, "N10"), ReportKind::kTitleList},
+                                                      {Control<QAction>(form, "T2"), ReportKind::kTitleTree},
+                                                      {Control<QAction>(form, "D1"), ReportKind::kDigest},
+                                                      {Control<QAction>(form, "G1"), ReportKind::kPostStatistics}};
     for (const auto& [item, kind] : items) {
       item->trigger();
       QCOMPARE(form.Kind(), kind);
@@ -173,8 +173,8 @@ class MainWindowTest : public QObject {
   }
 
   void kindFourNeedsNoTick() {
-    TForm1& form = *form_;
-    // Kind 4 opens the log processing window modally; close it each time.
+    MainWindow& form = *form_;
+    // Log processing opens its window modally; close it each time.
     int opened = 0;
     auto close_when_shown = [&form, &opened] {
       QTimer::singleShot(0, &form, [&form, &opened] {
@@ -184,7 +184,7 @@ class MainWindowTest : public QObject {
     };
     close_when_shown();
     Control<QAction>(form, "P1")->trigger();  // empty list
-    QCOMPARE(form.Kind(), 4);
+    QCOMPARE(form.Kind(), ReportKind::kLogProcessing);
     form.AddLogFile(MakeFile(QStringLiteral("b.log")));
     close_when_shown();
     form.RunSelectedReport();
@@ -195,7 +195,7 @@ class MainWindowTest : public QObject {
   }
 
   void minimiseOptionTicks() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     Control<QAction>(form, "OptRest")->trigger();  // minimising is off: nothing changes
     QVERIFY(!Control<QAction>(form, "OptRest")->isChecked() && !form.RestoreWhenDone());
 
@@ -212,7 +212,7 @@ class MainWindowTest : public QObject {
   }
 
   void busyTitlesWhenMinimised() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.SetMinimizeOptions(true, false);
@@ -232,8 +232,8 @@ class MainWindowTest : public QObject {
     // Restored by the user: painting puts the default title back.
     form.showNormal();
     form.repaint();
-    QCOMPARE(form.ApplicationTitle(), TForm1::DefaultAppTitle());
-    QCOMPARE(form.windowTitle(), TForm1::Caption());
+    QCOMPARE(form.ApplicationTitle(), MainWindow::DefaultAppTitle());
+    QCOMPARE(form.windowTitle(), MainWindow::Caption());
 
     form.SetMinimizeOptions(true, true);
     form.RunReport([](ReportSink&) {});
@@ -244,7 +244,7 @@ class MainWindowTest : public QObject {
   // Status texts reach the status bar with the view's paints, not one by
   // one; whatever comes last, a run that ends shows it.
   void theLastStatusOfARunStaysShown() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     for (const QString& last : {QStringLiteral("出力終了"), QString()}) {
       form.RunReport([&](ReportSink& sink) {
         for (int round = 0; round < 3; ++round) {
@@ -257,13 +257,13 @@ class MainWindowTest : public QObject {
         sink.SetStatus(Cp932(last));
       });
       QCOMPARE(form.statusBar()->currentMessage(), last);
-      QCOMPARE(form.Editor()->Lines().Count(), 303);
+      QCOMPARE(form.Results()->LineCount(), 303);
     }
   }
 
   void hourglassAndErrorEndTheRun() {
-    TForm1& form = *form_;
-    form.Editor()->Lines().Add("old");
+    MainWindow& form = *form_;
+    form.Results()->AppendLine("old");
     Qt::CursorShape during = Qt::ArrowCursor;
     const std::string message = Cp932(QStringLiteral("ﾌｧｲﾙ x.log は開けません"));
     form.RunReport([&](ReportSink& sink) {
@@ -281,7 +281,7 @@ class MainWindowTest : public QObject {
   }
 
   void missingLogEndsTheRunWithTheSystemMessage() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     const QString missing = dir_.filePath(QStringLiteral("gone.log"));
     form.AddLogFile(missing);
     form.TickAllFiles();
@@ -294,9 +294,9 @@ class MainWindowTest : public QObject {
   // --------------------------------------------------------- result view
 
   void clipboardKeysFollowReadOnly() {
-    TForm1& form = *form_;
-    TEditor* view = form.Editor();
-    view->Lines().Add("alpha");
+    MainWindow& form = *form_;
+    ResultView* view = form.Results();
+    view->AppendLine("alpha");
     view->SelectAll();
     QApplication::clipboard()->setText(QStringLiteral("pasted"));
     QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
@@ -325,11 +325,11 @@ class MainWindowTest : public QObject {
   }
 
   void saveWritesTheReportBytes() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     // 0xED 0x40 (an NEC duplicate) would come back as 0xFA 0x5C if re-encoded.
     const std::string lines[] = {std::string("\xED\x40 nec"), std::string("a\tb"), std::string(),
                                  Cp932(QStringLiteral("発言集計"))};
-    for (const std::string& line : lines) form.Editor()->Lines().Add(line);
+    for (const std::string& line : lines) form.Results()->AppendLine(line);
     const QString out = dir_.filePath(QStringLiteral("result.TXT"));
     prompts_->file_answers.enqueue(out);
     form.SaveResult();
@@ -351,11 +351,11 @@ class MainWindowTest : public QObject {
   }
 
   void saveEncodesEditedLinesAndRefusesWhatCp932CannotHold() {
-    TForm1& form = *form_;
-    form.Editor()->Lines().Add("\xED\x40");
-    form.Editor()->Lines().Add("keep");
+    MainWindow& form = *form_;
+    form.Results()->AppendLine("\xED\x40");
+    form.Results()->AppendLine("keep");
     form.ToggleEditMode();
-    TEditor* view = form.Editor();
+    ResultView* view = form.Results();
     QVERIFY(view->TextEdit());
     QTextCursor cursor(view->TextEdit()->document()->findBlockByNumber(0));
     cursor.movePosition(QTextCursor::EndOfBlock);
@@ -379,8 +379,8 @@ class MainWindowTest : public QObject {
   }
 
   void saveToAFileThatCannotBeCreated() {
-    TForm1& form = *form_;
-    form.Editor()->Lines().Add("x");
+    MainWindow& form = *form_;
+    form.Results()->AppendLine("x");
     const QString out = dir_.filePath(QStringLiteral("no/such/folder/r.txt"));
     prompts_->file_answers.enqueue(out);
     form.SaveResult();
@@ -388,7 +388,7 @@ class MainWindowTest : public QObject {
   }
 
   void bigReportAppearsQuickly() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     QElapsedTimer timer;
     timer.start();
     form.RunReport([](ReportSink& sink) {
@@ -399,15 +399,15 @@ class MainWindowTest : public QObject {
         if (i % 1000 == 0) sink.SetStatus("status");
       }
     });
-    QCOMPARE(form.Editor()->Lines().Count(), 200000);
+    QCOMPARE(form.Results()->LineCount(), 200000);
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(form.Editor()->LineText(199999), QStringLiteral("00001 ABC12345 97/03/01 00:00 00000  0 title 199999"));
+    QCOMPARE(form.Results()->LineText(199999), QStringLiteral("00001 ABC12345 97/03/01 00:00 00000  0 title 199999"));
   }
 
   // ------------------------------------------------------------ file list
 
   void duplicateInAnotherCaseIsNotAdded() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     QVERIFY(form.AddLogFile(QStringLiteral("/logs/Forum1.LOG")));
     QVERIFY(!form.AddLogFile(QStringLiteral("/logs/forum1.log")));
     QVERIFY(form.AddLogFile(QStringLiteral("/logs/forum2.log")));
@@ -415,7 +415,7 @@ class MainWindowTest : public QObject {
   }
 
   void droppedFilesAndFolders() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     const QString a = MakeFile(QStringLiteral("d1.log")), b = MakeFile(QStringLiteral("d2.log")),
                   c = MakeFile(QStringLiteral("d3.log"));
     form.AddLogFile(b);
@@ -437,7 +437,7 @@ class MainWindowTest : public QObject {
   }
 
   void deleteAllLeavesZero() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     for (int i = 0; i < 5; ++i) form.AddLogFile(QStringLiteral("/l/%1.log").arg(i));
     Control<QAction>(form, "DeleteAll1")->trigger();
     QCOMPARE(form.FileCount(), 0);
@@ -446,7 +446,7 @@ class MainWindowTest : public QObject {
   }
 
   void sortKeepsTheTickOnItsFile() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     for (const char* name : {"/l/c.log", "/l/A.log", "/l/b.log"}) form.AddLogFile(QString::fromLatin1(name));
     form.SetTicked(1, true);
     Control<QAction>(form, "Sort1")->trigger();
@@ -456,7 +456,7 @@ class MainWindowTest : public QObject {
   }
 
   void commandsWithoutSelectionChangeNothing() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     form.AddLogFile(QStringLiteral("/l/x.log"));
     form.AddLogFile(QStringLiteral("/l/y.log"));
     form.TickAllFiles();
@@ -471,7 +471,7 @@ class MainWindowTest : public QObject {
   }
 
   void selectedEntryCommands() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     for (const char* name : {"/l/x.log", "/l/y.log", "/l/z.log"}) form.AddLogFile(QString::fromLatin1(name));
     form.TickAllFiles();
     Control<QListWidget>(form, "CheckListBox1")->item(1)->setSelected(true);
@@ -489,14 +489,14 @@ class MainWindowTest : public QObject {
   }
 
   void thousandEntries() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     for (int i = 0; i < 1000; ++i) form.AddLogFile(QStringLiteral("/logs/f%1.log").arg(i));
     form.UpdateFileCount();
     QCOMPARE(Control<QLabel>(form, "Label3")->text(), QStringLiteral("1000 Files"));
   }
 
   void fileDialogAddsAndRemembersItsFolder() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     const QString file = MakeFile(QStringLiteral("chosen.LOG"));
     prompts_->file_answers.enqueue(file);
     Control<QAction>(form, "F2")->trigger();
@@ -510,7 +510,7 @@ class MainWindowTest : public QObject {
   }
 
   void handedOverFilesAreAddedWhenTheyExist() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     const QString a = MakeFile(QStringLiteral("h1.log"));
     form.AddLogFile(a);
     const QString b = MakeFile(QStringLiteral("h2.log"));
@@ -523,7 +523,7 @@ class MainWindowTest : public QObject {
   void commandLineAddsExistingFiles() {
     const QString a = MakeFile(QStringLiteral("c1.log"));
     FakeUserPrompts prompts;
-    TForm1 form(prompts, {a, QStringLiteral("-D"), a.toUpper(), dir_.filePath(QStringLiteral("none.log"))});
+    MainWindow form(prompts, {a, QStringLiteral("-D"), a.toUpper(), dir_.filePath(QStringLiteral("none.log"))});
     QCOMPARE(form.Files(), QStringList{a});
     QVERIFY(form.DelimiterSwitch());
     QCOMPARE(Control<QLabel>(form, "Label3")->text(), QStringLiteral("  1 Files"));
@@ -532,9 +532,9 @@ class MainWindowTest : public QObject {
   // ----------------------------------------------------- period, help
 
   void periodMenuItems() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     form.Period().Mode = 2;
-    form.TickKikan(2);
+    form.TickPeriodItem(2);
     form.SetPeriodWindowOpener(std::make_shared<FakePeriodWindowOpener>());
     Control<QAction>(form, "KikanD")->trigger();  // the period window cancelled: the tick stays where it was
     QVERIFY(Control<QAction>(form, "KikanM")->isChecked() && !Control<QAction>(form, "KikanD")->isChecked());
@@ -545,7 +545,7 @@ class MainWindowTest : public QObject {
   }
 
   void helpContentsAndKeywordIndex() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     Control<QAction>(form, "Help2")->trigger();
     auto* help = form.findChild<HelpWindow*>();
     QVERIFY(help && help->isVisible());
@@ -566,7 +566,7 @@ class MainWindowTest : public QObject {
   // The help window reads as a manual: chapters in its order, captions as
   // the user sees them on the controls, and Escape closes it.
   void helpWindowReadsLikeTheManual() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     Control<QAction>(form, "Help2")->trigger();
     auto* help = form.findChild<HelpWindow*>();
     QVERIFY(help && help->isVisible());
@@ -599,23 +599,23 @@ class MainWindowTest : public QObject {
   // ------------------------------------------- the same lines as the CLI
 
   void reportsMatchTheBatchFrontEnd_data() {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<ReportKind>("kind");
     QTest::addColumn<bool>("alternative");  // posts order and all graphs, or BrowseMode
     QTest::addColumn<QStringList>("command");
-    QTest::newRow("stats") << 0 << false << QStringList{"stats"};
-    QTest::newRow("stats posts graphs") << 0 << true
+    QTest::newRow("stats") << ReportKind::kPostStatistics << false << QStringList{"stats"};
+    QTest::newRow("stats posts graphs") << ReportKind::kPostStatistics << true
                                         << QStringList{"stats", "--order", "posts", "--graphs", "dmhw"};
-    QTest::newRow("titles nifty") << 1 << false << QStringList{"titles", "--layout", "nifty"};
-    QTest::newRow("titles browse") << 1 << true << QStringList{"titles", "--layout", "browse"};
-    QTest::newRow("tree nifty") << 2 << false << QStringList{"tree", "--layout", "nifty"};
-    QTest::newRow("tree browse") << 2 << true << QStringList{"tree", "--layout", "browse"};
-    QTest::newRow("digest") << 3 << false << QStringList{"digest"};
+    QTest::newRow("titles nifty") << ReportKind::kTitleList << false << QStringList{"titles", "--layout", "nifty"};
+    QTest::newRow("titles browse") << ReportKind::kTitleList << true << QStringList{"titles", "--layout", "browse"};
+    QTest::newRow("tree nifty") << ReportKind::kTitleTree << false << QStringList{"tree", "--layout", "nifty"};
+    QTest::newRow("tree browse") << ReportKind::kTitleTree << true << QStringList{"tree", "--layout", "browse"};
+    QTest::newRow("digest") << ReportKind::kDigest << false << QStringList{"digest"};
   }
 
   // A run over the samples fills the view with exactly the lines fenrik-cli
   // prints for the same options.
   void reportsMatchTheBatchFrontEnd() {
-    QFETCH(int, kind);
+    QFETCH(ReportKind, kind);
     QFETCH(bool, alternative);
     QFETCH(QStringList, command);
     const QString cli = qEnvironmentVariable("FENRIK_CLI");
@@ -626,7 +626,7 @@ class MainWindowTest : public QObject {
       logs << samples.filePath(name);
     if (logs.isEmpty()) QSKIP("no samples");
 
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     for (const QString& log : logs) form.AddLogFile(log);
     form.TickAllFiles();
     if (alternative) {
@@ -650,7 +650,7 @@ class MainWindowTest : public QObject {
     expected.replace("\n", "\r\n");
 
     QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join(QLatin1Char('\n'))));
-    QCOMPARE(QByteArray::fromStdString(form.Editor()->Lines().SaveText()), expected);
+    QCOMPARE(QByteArray::fromStdString(form.Results()->SaveText()), expected);
   }
 
   // With FENRIK_WINDOW_BENCH_ROOMS naming a folder of logs: the window's post
@@ -664,7 +664,7 @@ class MainWindowTest : public QObject {
                            ? qEnvironmentVariableIntValue("FENRIK_WINDOW_BENCH_REPEAT")
                            : 5;
     const QDir rooms(folder);
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     for (const QString& name : rooms.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name))
       form.AddLogFile(rooms.filePath(name));
     QVERIFY(form.FileCount() > 1);
@@ -672,7 +672,8 @@ class MainWindowTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const int cores = DefaultJobCount();
-    for (const auto& [kind, name] : {std::pair{0, "post statistics"}, std::pair{2, "title tree"}}) {
+    for (const auto& [kind, name] :
+         {std::pair{ReportKind::kPostStatistics, "post statistics"}, std::pair{ReportKind::kTitleTree, "title tree"}}) {
       form.SetKind(kind);
       double best[2] = {1e300, 1e300};
       std::string output[2];
@@ -688,7 +689,7 @@ class MainWindowTest : public QObject {
           if (StatsChartsWindow* charts = form.ChartsWindow()) charts->repaint();
           best[which] = std::min(best[which], timer.nsecsElapsed() / 1e9);
           QTest::qWait(300);
-          output[which] = form.Editor()->Lines().SaveText();
+          output[which] = form.Results()->SaveText();
         }
       }
       QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join(QLatin1Char('\n'))));

@@ -2,20 +2,20 @@
 // The reader window "ログを読む": the ticked logs merged into one archive,
 // read by forum room and thread. The room list on the left with the search
 // field and its results below it; the room's thread tree and the message
-// pane on the right. The archive is opened off the UI thread; keys as in a
-// newsreader (Space, N, P, B, Enter, Ctrl+F). Its size, splitters and last
-// room are kept in its own section of FENRIK.INI.
+// pane on the right. The archive is opened and searched off the UI thread
+// by a ReaderModel; the window draws and takes the keys, as in a newsreader
+// (Space, N, P, B, Enter, Ctrl+F). Its size, splitters and last room are
+// kept in its own section of FENRIK.INI.
 #include <QWidget>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "archive/archive.h"
 #include "reports/run_context.h"
+#include "shell/reader_model.h"
 
 class QCheckBox;
 class QLabel;
@@ -47,8 +47,8 @@ class ReaderWindow : public QWidget {
   // holds it in, once the archive is open.
   void OpenAt(const QString& file, int32_t number);
 
-  bool Loading() const { return loading_; }
-  bool Searching() const { return searching_; }
+  bool Loading() const { return model_.Loading(); }
+  bool Searching() const { return model_.Searching(); }
   // The archive shown (null before the first load ends).
   const Archive* CurrentArchive() const { return archive_.get(); }
   // The message shown (an index into messages()), or kNoMessage.
@@ -57,17 +57,6 @@ class ReaderWindow : public QWidget {
   void SelectRoom(uint32_t room);
   // The pane's text as shown.
   QString PaneText() const;
-
-  // --- Controls (their names) ---
-  QListView* RoomList = nullptr;
-  QLineEdit* SearchField = nullptr;
-  QCheckBox* IgnoreCase = nullptr;
-  QListWidget* SearchResults = nullptr;
-  QTreeView* ThreadTree = nullptr;
-  QPlainTextEdit* MessagePane = nullptr;
-  QLabel* ReaderStatus = nullptr;
-  QSplitter* MainSplitter = nullptr;
-  QSplitter* RightSplitter = nullptr;
 
  signals:
   // The archive of the last SetLogs() is open and shown.
@@ -83,7 +72,10 @@ class ReaderWindow : public QWidget {
   // Space: a page down in the pane, then the next message.
   void PageDown();
   void FocusSearch();
+  // Searches for the search field's text.
   void StartSearch();
+  // Puts `text` into the search field and searches for it.
+  void SearchFor(const QString& text);
   // Shows message `message` (an index into messages()) with its room and
   // its row in the tree.
   void OpenMessage(uint32_t message);
@@ -93,33 +85,29 @@ class ReaderWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  struct Logs {
-    std::vector<FileName> files;
-    bool delimiter_switch = false;
-    bool operator==(const Logs& other) const;
-  };
   struct Pending {
     QString file;
     int32_t number = 0;
   };
   void BuildControls();
-  void StartLoad();
-  void FinishLoad(std::shared_ptr<const Archive> archive, uint64_t generation);
+  // The model's archive shown: the room kept, the pending message opened.
+  void ShowLoadedArchive();
   void ShowRoom(uint32_t room);
   void ShowMessage(uint32_t message);
   void OpenPending();
   // Moves to the tree's row `row` (ignored when out of range).
   void GoToRow(int row);
-  void StopSearch();
-  void AddResults(uint64_t generation, const std::vector<std::pair<uint32_t, QString>>& rows, bool done);
+  void AddResults(const std::vector<ReaderSearchRow>& rows);
+  void FinishSearch();
   void ShowStatus();
   void LoadGeometry();
   void SaveGeometry();
 
   std::string settings_path_;
-  Logs logs_;
-  bool has_logs_ = false;
-  std::shared_ptr<const Archive> archive_;
+  // Loading and searching. A member, so its workers are joined before the
+  // window's controls go.
+  ReaderModel model_;
+  std::shared_ptr<const Archive> archive_;  // the archive shown
   ReaderRoomModel* rooms_ = nullptr;
   ReaderThreadModel* threads_ = nullptr;
   uint32_t current_ = kNoMessage;
@@ -128,16 +116,15 @@ class ReaderWindow : public QWidget {
   QString file_errors_;
   QString search_status_;
 
-  bool loading_ = false;
-  bool reload_ = false;
-  uint64_t load_generation_ = 0;
-  std::jthread loader_;
-
-  bool searching_ = false;
-  uint64_t search_generation_ = 0;
-  size_t search_found_ = 0;
-  std::shared_ptr<std::atomic<bool>> search_stop_;
-  std::jthread searcher_;
+  QListView* room_list_ = nullptr;
+  QLineEdit* search_field_ = nullptr;
+  QCheckBox* ignore_case_box_ = nullptr;
+  QListWidget* search_results_ = nullptr;
+  QTreeView* thread_tree_ = nullptr;
+  QPlainTextEdit* message_pane_ = nullptr;
+  QLabel* status_label_ = nullptr;
+  QSplitter* main_splitter_ = nullptr;
+  QSplitter* right_splitter_ = nullptr;
 };
 
 }  // namespace fenrik

@@ -22,7 +22,6 @@
 
 #include "archive/archive_search.h"
 #include "components/cp932_qstring.h"
-#include "components/fake_user_prompts.h"
 #include "logmodel/cp932.h"
 #include "shell/main_window.h"
 #include "shell/reader_room_model.h"
@@ -30,9 +29,12 @@
 #include "shell/reader_window.h"
 #include "shell/report_line_target.h"
 #include "shell/result_view.h"
+#include "testing/fake_user_prompts.h"
+#include "testing/find_control.h"
 #include "testing/test_paths.h"
 
 using namespace fenrik;
+using fenrik::testing::Control;
 
 namespace {
 
@@ -62,6 +64,15 @@ uint32_t RoomNamed(const ReaderWindow& reader, const QString& key) {
     if (ReaderRoomModel::RoomKey(archive, archive.rooms()[r]) == key) return r;
   return kNoMessage;
 }
+
+// The reader's controls, found by their names.
+QListView* Rooms(const ReaderWindow& reader) { return Control<QListView>(reader, "RoomList"); }
+QLineEdit* SearchBox(const ReaderWindow& reader) { return Control<QLineEdit>(reader, "SearchField"); }
+QListWidget* Results(const ReaderWindow& reader) { return Control<QListWidget>(reader, "SearchResults"); }
+QTreeView* Tree(const ReaderWindow& reader) { return Control<QTreeView>(reader, "ThreadTree"); }
+QPlainTextEdit* Pane(const ReaderWindow& reader) { return Control<QPlainTextEdit>(reader, "MessagePane"); }
+QLabel* Status(const ReaderWindow& reader) { return Control<QLabel>(reader, "ReaderStatus"); }
+QSplitter* Splitter(const ReaderWindow& reader) { return Control<QSplitter>(reader, "MainSplitter"); }
 
 const ArchiveMessage& Current(const ReaderWindow& reader) {
   return reader.CurrentArchive()->messages()[reader.CurrentMessage()];
@@ -118,15 +129,15 @@ class ReaderWindowTest : public QObject {
     Load(reader, Samples());
     QCOMPARE(reader.windowTitle(), QStringLiteral("ログを読む"));
     const Archive& archive = *reader.CurrentArchive();
-    QCOMPARE(reader.RoomList->model()->rowCount(), static_cast<int>(archive.rooms().size()));
+    QCOMPARE(Rooms(reader)->model()->rowCount(), static_cast<int>(archive.rooms().size()));
     QVERIFY(archive.rooms().size() >= 3);
 
     // Picking a room shows its tree and its first message in thread order.
     const uint32_t room = RoomNamed(reader, QStringLiteral("FOLDPC:2"));
     QVERIFY(room != kNoMessage);
-    reader.RoomList->setCurrentIndex(reader.RoomList->model()->index(static_cast<int>(room), 0));
+    Rooms(reader)->setCurrentIndex(Rooms(reader)->model()->index(static_cast<int>(room), 0));
     QCOMPARE(reader.CurrentRoom(), room);
-    QCOMPARE(reader.ThreadTree->model()->rowCount(), static_cast<int>(archive.rooms()[room].thread_order.size()));
+    QCOMPARE(Tree(reader)->model()->rowCount(), static_cast<int>(archive.rooms()[room].thread_order.size()));
     QCOMPARE(reader.CurrentMessage(), archive.rooms()[room].thread_order[0]);
     QCOMPARE(Current(reader).record.Number, 101);
     // The pane: the header and date lines as captured, then the body.
@@ -135,38 +146,38 @@ class ReaderWindowTest : public QObject {
     QVERIFY(pane.contains(FromCp932(archive.DateLine(Current(reader).source)).trimmed()));
 
     // N, P along the tree; Enter to the first comment; B back to what it answers.
-    reader.ThreadTree->setFocus();
+    Tree(reader)->setFocus();
     const std::vector<uint32_t>& order = archive.rooms()[room].thread_order;
-    QTest::keyClick(reader.ThreadTree, Qt::Key_N);
+    QTest::keyClick(Tree(reader), Qt::Key_N);
     QCOMPARE(reader.CurrentMessage(), order[1]);
-    QTest::keyClick(reader.ThreadTree, Qt::Key_N);
+    QTest::keyClick(Tree(reader), Qt::Key_N);
     QCOMPARE(reader.CurrentMessage(), order[2]);
-    QTest::keyClick(reader.ThreadTree, Qt::Key_P);
+    QTest::keyClick(Tree(reader), Qt::Key_P);
     QCOMPARE(reader.CurrentMessage(), order[1]);
-    QTest::keyClick(reader.MessagePane, Qt::Key_B);  // 102 answers 101
+    QTest::keyClick(Pane(reader), Qt::Key_B);  // 102 answers 101
     QCOMPARE(Current(reader).record.Number, 101);
-    QTest::keyClick(reader.MessagePane, Qt::Key_B);  // a thread's start has nothing to go back to
+    QTest::keyClick(Pane(reader), Qt::Key_B);  // a thread's start has nothing to go back to
     QCOMPARE(Current(reader).record.Number, 101);
-    QTest::keyClick(reader.MessagePane, Qt::Key_Return);
+    QTest::keyClick(Pane(reader), Qt::Key_Return);
     QCOMPARE(Current(reader).record.Number, 102);
     QCOMPARE(Current(reader).parent, order[0]);
     // 00106 has no comment: Enter stays.
     reader.OpenMessage(archive.Find(room, 106));
-    QTest::keyClick(reader.MessagePane, Qt::Key_Return);
+    QTest::keyClick(Pane(reader), Qt::Key_Return);
     QCOMPARE(Current(reader).record.Number, 106);
     // B from deep in a thread: 00114 answers 00111.
     reader.OpenMessage(archive.Find(room, 114));
-    QTest::keyClick(reader.MessagePane, Qt::Key_B);
+    QTest::keyClick(Pane(reader), Qt::Key_B);
     QCOMPARE(Current(reader).record.Number, 111);
     // The tree's current row follows.
-    const auto* model = static_cast<const ReaderThreadModel*>(reader.ThreadTree->model());
-    QCOMPARE(model->MessageAt(reader.ThreadTree->currentIndex().row()), reader.CurrentMessage());
+    const auto* model = static_cast<const ReaderThreadModel*>(Tree(reader)->model());
+    QCOMPARE(model->MessageAt(Tree(reader)->currentIndex().row()), reader.CurrentMessage());
     // P at the first row and N at the last stay.
     reader.OpenMessage(order.front());
-    QTest::keyClick(reader.MessagePane, Qt::Key_P);
+    QTest::keyClick(Pane(reader), Qt::Key_P);
     QCOMPARE(reader.CurrentMessage(), order.front());
     reader.OpenMessage(order.back());
-    QTest::keyClick(reader.MessagePane, Qt::Key_N);
+    QTest::keyClick(Pane(reader), Qt::Key_N);
     QCOMPARE(reader.CurrentMessage(), order.back());
   }
 
@@ -183,13 +194,13 @@ class ReaderWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&reader));
     Load(reader, {Log(MakeFile(QStringLiteral("long.log"), QByteArray::fromStdString(log)))});
     QCOMPARE(Current(reader).record.Number, 1);
-    QScrollBar* bar = reader.MessagePane->verticalScrollBar();
+    QScrollBar* bar = Pane(reader)->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
-    QTest::keyClick(reader.MessagePane, Qt::Key_Space);
+    QTest::keyClick(Pane(reader), Qt::Key_Space);
     QCOMPARE(Current(reader).record.Number, 1);
     QVERIFY(bar->value() > 0);
     int presses = 0;
-    while (Current(reader).record.Number == 1 && presses++ < 100) QTest::keyClick(reader.MessagePane, Qt::Key_Space);
+    while (Current(reader).record.Number == 1 && presses++ < 100) QTest::keyClick(Pane(reader), Qt::Key_Space);
     QCOMPARE(Current(reader).record.Number, 2);
     QVERIFY(presses > 1);
     QVERIFY(reader.PaneText().contains(QStringLiteral("短い")));
@@ -201,13 +212,13 @@ class ReaderWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&reader));
     QApplication::setActiveWindow(&reader);
     Load(reader, Samples());
-    reader.ThreadTree->setFocus();
+    Tree(reader)->setFocus();
     QTest::keyClick(&reader, Qt::Key_F, Qt::ControlModifier);
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(reader.SearchField));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(SearchBox(reader)));
 
     QSignalSpy done(&reader, &ReaderWindow::SearchDone);
-    reader.SearchField->setText(QStringLiteral("料理"));  // typed by an input method
-    QTest::keyClick(reader.SearchField, Qt::Key_Return);
+    SearchBox(reader)->setText(QStringLiteral("料理"));  // typed by an input method
+    QTest::keyClick(SearchBox(reader), Qt::Key_Return);
     QVERIFY(done.wait(20000));
     // The same messages as the core's search, in the same order.
     std::vector<uint32_t> expected;
@@ -216,29 +227,29 @@ class ReaderWindowTest : public QObject {
     SearchArchive(*reader.CurrentArchive(), query, 1,
                   [&](const SearchResult& result) { expected.push_back(result.message); });
     QVERIFY(expected.size() > 1);
-    QCOMPARE(reader.SearchResults->count(), static_cast<int>(expected.size()));
-    for (int i = 0; i < reader.SearchResults->count(); ++i)
-      QCOMPARE(reader.SearchResults->item(i)->data(Qt::UserRole).toUInt(), expected[static_cast<size_t>(i)]);
-    QVERIFY(reader.ReaderStatus->text().contains(QStringLiteral("%1 件見つかりました").arg(expected.size())));
+    QCOMPARE(Results(reader)->count(), static_cast<int>(expected.size()));
+    for (int i = 0; i < Results(reader)->count(); ++i)
+      QCOMPARE(Results(reader)->item(i)->data(Qt::UserRole).toUInt(), expected[static_cast<size_t>(i)]);
+    QVERIFY(Status(reader)->text().contains(QStringLiteral("%1 件見つかりました").arg(expected.size())));
 
     // Enter on the last result opens it, in its room and its row.
-    reader.SearchResults->setFocus();
-    reader.SearchResults->setCurrentRow(reader.SearchResults->count() - 1);
-    QTest::keyClick(reader.SearchResults, Qt::Key_Return);
+    Results(reader)->setFocus();
+    Results(reader)->setCurrentRow(Results(reader)->count() - 1);
+    QTest::keyClick(Results(reader), Qt::Key_Return);
     QCOMPARE(reader.CurrentMessage(), expected.back());
     QCOMPARE(reader.CurrentRoom(), Current(reader).room);
     QVERIFY(reader.PaneText().contains(QStringLiteral("料理")));
 
     // Nothing found says so; a pattern with a character Shift-JIS lacks is refused.
-    reader.SearchField->setText(QStringLiteral("存在しない文字列ｘｙｚ"));
+    SearchBox(reader)->setText(QStringLiteral("存在しない文字列ｘｙｚ"));
     reader.StartSearch();
     QVERIFY(done.wait(20000));
-    QCOMPARE(reader.SearchResults->count(), 0);
-    QVERIFY(reader.ReaderStatus->text().contains(QStringLiteral("見つかりません")));
-    reader.SearchField->setText(QStringLiteral("😀"));
+    QCOMPARE(Results(reader)->count(), 0);
+    QVERIFY(Status(reader)->text().contains(QStringLiteral("見つかりません")));
+    SearchBox(reader)->setText(QStringLiteral("😀"));
     reader.StartSearch();
     QVERIFY(!reader.Searching());
-    QVERIFY(reader.ReaderStatus->text().contains(QStringLiteral("Shift-JIS にない文字")));
+    QVERIFY(Status(reader)->text().contains(QStringLiteral("Shift-JIS にない文字")));
   }
 
   void quotedBodyLinesAreDimmedAndLinesKeepTheirWidth() {
@@ -253,7 +264,7 @@ class ReaderWindowTest : public QObject {
     ReaderWindow reader("");
     reader.resize(300, 300);
     Load(reader, {Log(MakeFile(QStringLiteral("quote.log"), QByteArray::fromStdString(log)))});
-    const QTextDocument* doc = reader.MessagePane->document();
+    const QTextDocument* doc = Pane(reader)->document();
     QCOMPARE(doc->blockCount(), 6);
     auto color = [doc](int block) {
       return doc->findBlockByNumber(block).begin().fragment().charFormat().foreground().color();
@@ -277,7 +288,7 @@ class ReaderWindowTest : public QObject {
     const Archive& archive = *reader.CurrentArchive();
     QCOMPARE(archive.files()[1].opened, false);
     QVERIFY(!archive.files()[1].error.empty());
-    QVERIFY(reader.ReaderStatus->text().contains(FromCp932(archive.files()[1].error)));
+    QVERIFY(Status(reader)->text().contains(FromCp932(archive.files()[1].error)));
     QVERIFY(RoomNamed(reader, QStringLiteral("FOLDPC:2")) != kNoMessage);
     QVERIFY(reader.CurrentMessage() != kNoMessage);
   }
@@ -349,7 +360,7 @@ class ReaderWindowTest : public QObject {
     const Archive& archive = *reader.CurrentArchive();
     const uint32_t room = RoomNamed(reader, QStringLiteral("FOLDPC:2"));
     reader.SelectRoom(room);
-    auto* model = static_cast<ReaderThreadModel*>(reader.ThreadTree->model());
+    auto* model = static_cast<ReaderThreadModel*>(Tree(reader)->model());
     const int deleted = model->RowOf(archive.Find(room, 124));  // （ＳＹＳＯＰ削除）
     const int kept = model->RowOf(archive.Find(room, 116));
     QVERIFY(deleted >= 0 && kept >= 0);
@@ -401,7 +412,7 @@ class ReaderWindowTest : public QObject {
 
   void theMainWindowOpensTheReader() {
     FakeUserPrompts prompts;
-    TForm1 form(prompts);
+    MainWindow form(prompts);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QAction* item = form.findChild<QAction*>(QStringLiteral("Reader1"));
@@ -414,10 +425,10 @@ class ReaderWindowTest : public QObject {
     form.TickAllFiles();
     // A title tree over the ticked logs; a double-click on the row of 00114.
     form.RunTitleTree();
-    TEditor* view = form.Editor();
+    ResultView* view = form.Results();
     view->Flush();
     int row = -1;
-    for (int i = 0; i < view->Lines().Count() && row < 0; ++i)
+    for (int i = 0; i < view->LineCount() && row < 0; ++i)
       if (view->LineText(i).trimmed().startsWith(QStringLiteral("00114 "))) row = i;
     QVERIFY(row > 0);
     const QRect line = view->LineRect(row);
@@ -438,7 +449,7 @@ class ReaderWindowTest : public QObject {
     QCOMPARE(reader->CurrentArchive()->files().size(), size_t(form.FileCount() - 1));
     // A row of a statistics report opens nothing.
     form.RunPostStatistics();
-    form.Editor()->Flush();
+    form.Results()->Flush();
     reader->close();
     QVERIFY(!form.OpenReaderAtLine(5));
     QVERIFY(!reader->isVisible());
@@ -454,7 +465,7 @@ class ReaderWindowTest : public QObject {
       QVERIFY(QTest::qWaitForWindowExposed(&reader));
       Load(reader, Samples());
       reader.SelectRoom(RoomNamed(reader, QStringLiteral("FSAMPLE:10")));
-      reader.MainSplitter->setSizes({150, 540});
+      Splitter(reader)->setSizes({150, 540});
       reader.close();
     }
     QFile file(ini);
@@ -468,7 +479,7 @@ class ReaderWindowTest : public QObject {
     QCOMPARE(again.size(), QSize(700, 450));
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
-    QCOMPARE(again.MainSplitter->sizes().value(0), reader_sizes_first(text));
+    QCOMPARE(Splitter(again)->sizes().value(0), reader_sizes_first(text));
     Load(again, Samples());
     QCOMPARE(again.CurrentRoom(), RoomNamed(again, QStringLiteral("FSAMPLE:10")));
   }
@@ -484,8 +495,8 @@ class ReaderWindowTest : public QObject {
     QElapsedTimer timer;
     timer.start();
     Load(reader, {Log(path)});
-    reader.ThreadTree->viewport()->repaint();
-    reader.MessagePane->viewport()->repaint();
+    Tree(reader)->viewport()->repaint();
+    Pane(reader)->viewport()->repaint();
     const qint64 elapsed = timer.elapsed();
     // The archive alone, for comparison: the rest is the window's share.
     ArchiveOptions options;

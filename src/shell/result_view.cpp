@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "components/cp932_qstring.h"
@@ -25,10 +24,6 @@
 
 namespace fenrik {
 namespace {
-
-constexpr int kViewportMargin = 5;  // left, between the frame and the lines
-constexpr int kTextMargin = 4;      // left and top, inside the viewport
-constexpr int kTabColumns = 8;
 
 // Fixed-pitch candidates in order of preference; the first that is installed
 // and draws a full-width character exactly as wide as two half-width ones.
@@ -40,150 +35,40 @@ bool TwoColumnsWide(const QFont& font) {
          metrics.horizontalAdvance(QStringLiteral("ｱ")) == half;
 }
 
-// Columns a CP932 line takes in the result font: one per byte (a full-width
-// character is two bytes and two columns), tabs to the next stop.
-size_t Columns(std::string_view cp932) {
-  if (std::memchr(cp932.data(), '\t', cp932.size()) == nullptr) return cp932.size();
-  size_t columns = 0;
-  for (char c : cp932) columns = c == '\t' ? (columns / kTabColumns + 1) * kTabColumns : columns + 1;
-  return columns;
-}
-
-qreal TabStop(const QFont& font) { return kTabColumns * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')); }
-
-// The document view of edit mode, set up as the read-only view looks.
-class ResultTextEdit : public QPlainTextEdit {
- public:
-  explicit ResultTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
-    setObjectName(QStringLiteral("Editor1Text"));
-    setLineWrapMode(QPlainTextEdit::NoWrap);
-    setWordWrapMode(QTextOption::NoWrap);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setTabStopDistance(TabStop(font()));
-    setViewportMargins(kViewportMargin, 0, 0, 0);
-    setBackgroundRole(QPalette::Base);
-    setAutoFillBackground(true);
-    document()->setDocumentMargin(kTextMargin);
-    document()->setUndoRedoEnabled(false);
-  }
-};
-
 }  // namespace
 
-int TEditorStrings::Count() const {
-  const QPlainTextEdit* text_edit = editor_.TextEdit();
-  if (!text_edit) return static_cast<int>(StoredCount());
-  const QTextDocument* document = text_edit->document();
-  const int pending = static_cast<int>(StoredCount() - shown_);
-  if (!has_lines_ && document->isEmpty()) return pending;
-  return document->blockCount() + pending;
+int ResultView::LineCount() const { return text_edit_ ? text_edit_->LineCount() : Count(); }
+
+void ResultView::Clear() {
+  lines_.Clear();
+  ResetSelection();
+  if (read_only_)
+    DropTextEdit();
+  else
+    text_edit_->ClearLines();
+  UpdateScrollBars();
+  viewport()->update();
 }
 
-void TEditorStrings::Clear() {
-  store_.clear();
-  starts_.assign(1, 0);
-  widest_ = 0;
-  shown_ = 0;
-  has_lines_ = false;
-  editor_.ResetSelection();
-  if (editor_.ReadOnly()) {
-    editor_.DropTextEdit();
-  } else {
-    editor_.flushing_ = true;
-    editor_.text_edit_->clear();
-    editor_.flushing_ = false;
-    editor_.edited_ = false;
-  }
-  editor_.UpdateScrollBars();
-  editor_.viewport()->update();
+void ResultView::AppendLine(std::string_view cp932) { lines_.Add(cp932); }
+
+std::string ResultView::SaveText() const {
+  // Without a document every line is a report line: its own bytes.
+  return text_edit_ ? text_edit_->SaveText() : lines_.SaveText();
 }
 
-void TEditorStrings::Add(std::string_view cp932) {
-  store_.append(cp932);
-  store_.push_back('\n');
-  starts_.push_back(store_.size());
-  widest_ = std::max(widest_, Columns(cp932));
-}
-
-void TEditorStrings::FlushToDocument() {
-  const size_t total = StoredCount();
-  if (shown_ == total) return;
-  // One decode and one insertion for the whole batch: the lines are joined
-  // by '\n', which is never part of a CP932 character.
-  std::string_view batch = std::string_view(store_).substr(starts_[shown_]);
-  batch.remove_suffix(1);
-  QString text = FromCp932(batch);
-  QTextDocument* document = editor_.text_edit_->document();
-  const bool was_undo = document->isUndoRedoEnabled();
-  document->setUndoRedoEnabled(false);
-  editor_.flushing_ = true;
-  QTextCursor cursor(document);
-  cursor.movePosition(QTextCursor::End);
-  int first_block = 0;
-  if (has_lines_ || !document->isEmpty()) {
-    first_block = document->blockCount();
-    text.prepend(QLatin1Char('\n'));
-  }
-  cursor.insertText(text);
-  // Each new block remembers which report line it shows.
-  int index = static_cast<int>(shown_);
-  for (QTextBlock block = document->findBlockByNumber(first_block); block.isValid(); block = block.next())
-    block.setUserState(index++);
-  editor_.flushing_ = false;
-  document->setUndoRedoEnabled(was_undo);
-  shown_ = total;
-  has_lines_ = true;
-}
-
-std::string TEditorStrings::SaveText() const {
-  std::string out;
-  if (!editor_.TextEdit()) {
-    // Every line is a report line: its own bytes.
-    out.reserve(store_.size() + StoredCount());
-    for (size_t i = 0; i < StoredCount(); ++i) {
-      out.append(ReportLine(i));
-      out.append("\r\n");
-    }
-    return out;
-  }
-  const_cast<TEditorStrings*>(this)->FlushToDocument();
-  out.reserve(store_.size() + starts_.size() * 2);
-  if (Count() == 0) return out;
-  int line = 0;
-  for (QTextBlock block = editor_.TextEdit()->document()->begin(); block.isValid(); block = block.next()) {
-    ++line;
-    const QString text = block.text();
-    const int index = block.userState();
-    if (index >= 0 && static_cast<size_t>(index) < StoredCount()) {
-      std::string_view bytes = ReportLine(index);
-      // An unedited line: its own bytes. Cheap test first, then the text.
-      if (text.size() <= static_cast<qsizetype>(bytes.size()) && text == FromCp932(bytes)) {
-        out.append(bytes);
-        out.append("\r\n");
-        continue;
-      }
-    }
-    std::optional<std::string> encoded = ToCp932(text);
-    if (!encoded) throw UnencodableLineError(line);
-    out.append(*encoded);
-    out.append("\r\n");
-  }
-  return out;
-}
-
-void TEditorStrings::SaveToFile(const std::string& path, const std::string& name) const {
+void ResultView::SaveToFile(const std::string& path, const std::string& name) const {
   const std::string text = SaveText();
   WriteFileAtomically(path, name, text);
 }
 
-TEditor::TEditor(QWidget* parent) : QAbstractScrollArea(parent), lines_(*this) {
+ResultView::ResultView(QWidget* parent) : QAbstractScrollArea(parent) {
   setObjectName(QStringLiteral("Editor1"));
   setFont(ResultFont());
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // A 9-pixel left margin: 5 of the viewport plus 4 inside it.
-  setViewportMargins(kViewportMargin, 0, 0, 0);
+  setViewportMargins(kResultViewportMargin, 0, 0, 0);
   setBackgroundRole(QPalette::Base);
   setAutoFillBackground(true);
   setFocusPolicy(Qt::StrongFocus);
@@ -192,9 +77,9 @@ TEditor::TEditor(QWidget* parent) : QAbstractScrollArea(parent), lines_(*this) {
   UpdateScrollBars();
 }
 
-TEditor::~TEditor() = default;
+ResultView::~ResultView() = default;
 
-QFont TEditor::ResultFont() {
+QFont ResultView::ResultFont() {
   const QStringList candidates = {
       QStringLiteral("FixedSys"), QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
       QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("VL Gothic"),
@@ -216,17 +101,11 @@ QFont TEditor::ResultFont() {
 
 // ------------------------------------------------------------ edit mode
 
-void TEditor::BuildTextEdit() {
+void ResultView::BuildTextEdit() {
   if (text_edit_) return;
-  text_edit_ = new ResultTextEdit(this);
+  text_edit_ = new ResultTextEdit(lines_, this);
   text_edit_->setGeometry(rect());
   text_edit_->viewport()->installEventFilter(this);
-  connect(text_edit_->document(), &QTextDocument::contentsChanged, this, [this] {
-    if (!flushing_) edited_ = true;
-  });
-  lines_.shown_ = 0;
-  lines_.has_lines_ = false;
-  lines_.FlushToDocument();
   // The document's cursor and scroll position follow the read-only view's.
   QTextDocument* document = text_edit_->document();
   QTextCursor cursor(document->findBlockByNumber(anchor_.line));
@@ -242,7 +121,7 @@ void TEditor::BuildTextEdit() {
   if (hasFocus()) text_edit_->setFocus();
 }
 
-void TEditor::DropTextEdit() {
+void ResultView::DropTextEdit() {
   if (!text_edit_) return;
   const bool had_focus = text_edit_->hasFocus();
   verticalScrollBar()->setValue(text_edit_->verticalScrollBar()->value());
@@ -253,13 +132,10 @@ void TEditor::DropTextEdit() {
   // text edit.
   text_edit_->viewport()->removeEventFilter(this);
   delete std::exchange(text_edit_, nullptr);
-  edited_ = false;
-  lines_.shown_ = 0;
-  lines_.has_lines_ = false;
   if (had_focus) setFocus();
 }
 
-void TEditor::SetReadOnly(bool read_only) {
+void ResultView::SetReadOnly(bool read_only) {
   read_only_ = read_only;
   if (!read_only) {
     BuildTextEdit();
@@ -268,7 +144,7 @@ void TEditor::SetReadOnly(bool read_only) {
     text_edit_->document()->setUndoRedoEnabled(true);
     return;
   }
-  if (text_edit_ && !edited_) {
+  if (text_edit_ && !text_edit_->Edited()) {
     DropTextEdit();
     return;
   }
@@ -280,16 +156,16 @@ void TEditor::SetReadOnly(bool read_only) {
   }
 }
 
-void TEditor::Flush() {
+void ResultView::Flush() {
   if (text_edit_) {
-    lines_.FlushToDocument();
+    text_edit_->AppendPending();
     return;
   }
   UpdateScrollBars();
   viewport()->update();
 }
 
-void TEditor::RepaintNow() {
+void ResultView::RepaintNow() {
   Flush();
   if (text_edit_) {
     text_edit_->viewport()->repaint();
@@ -302,34 +178,32 @@ void TEditor::RepaintNow() {
 
 // --------------------------------------------------------- reading lines
 
-QString TEditor::LineText(int line) const {
+QString ResultView::LineText(int line) const {
   if (text_edit_) {
-    const_cast<TEditorStrings&>(lines_).FlushToDocument();
+    text_edit_->AppendPending();
     return text_edit_->document()->findBlockByNumber(line).text();
   }
   if (line < 0 || line >= Count()) return QString();
-  return FromCp932(lines_.ReportLine(line));
+  return FromCp932(lines_.Line(line));
 }
 
-QString TEditor::Text() const {
+QString ResultView::Text() const {
   if (text_edit_) {
-    const_cast<TEditorStrings&>(lines_).FlushToDocument();
+    text_edit_->AppendPending();
     return text_edit_->toPlainText();
   }
-  std::string_view all = lines_.store_;
-  if (!all.empty()) all.remove_suffix(1);
-  return FromCp932(all);
+  return FromCp932(lines_.Joined(0, lines_.Count()));
 }
 
-QWidget* TEditor::ShownViewport() const { return text_edit_ ? text_edit_->viewport() : viewport(); }
+QWidget* ResultView::ShownViewport() const { return text_edit_ ? text_edit_->viewport() : viewport(); }
 
-int TEditor::LineAt(QPoint pos) const {
+int ResultView::LineAt(QPoint pos) const {
   if (text_edit_) return text_edit_->cursorForPosition(pos).blockNumber();
   const int line = verticalScrollBar()->value() + static_cast<int>(std::floor((pos.y() - LineTop(verticalScrollBar()->value())) / LineHeight()));
   return std::clamp(line, 0, std::max(0, Count() - 1));
 }
 
-QRect TEditor::LineRect(int line) {
+QRect ResultView::LineRect(int line) {
   if (text_edit_) {
     QTextCursor cursor(text_edit_->document()->findBlockByNumber(line));
     text_edit_->setTextCursor(cursor);
@@ -344,7 +218,7 @@ QRect TEditor::LineRect(int line) {
 
 // ------------------------------------------------------------ selection
 
-void TEditor::SelectAll() {
+void ResultView::SelectAll() {
   if (text_edit_) {
     text_edit_->selectAll();
     return;
@@ -355,7 +229,7 @@ void TEditor::SelectAll() {
   viewport()->update();
 }
 
-QString TEditor::SelectedText() const {
+QString ResultView::SelectedText() const {
   if (text_edit_) return text_edit_->textCursor().selection().toPlainText();
   const Spot from = std::min(anchor_, cursor_);
   const Spot to = std::max(anchor_, cursor_);
@@ -364,28 +238,26 @@ QString TEditor::SelectedText() const {
   QString text = LineText(from.line).mid(from.column);
   // The whole lines between, decoded in one go.
   if (to.line > from.line + 1) {
-    std::string_view middle = std::string_view(lines_.store_).substr(
-        lines_.starts_[from.line + 1], lines_.starts_[to.line] - lines_.starts_[from.line + 1] - 1);
     text += QLatin1Char('\n');
-    text += FromCp932(middle);
+    text += FromCp932(lines_.Joined(from.line + 1, to.line));
   }
   text += QLatin1Char('\n');
   text += LineText(to.line).left(to.column);
   return text;
 }
 
-void TEditor::Copy() {
+void ResultView::Copy() {
   const QString text = SelectedText();
   if (!text.isEmpty()) QApplication::clipboard()->setText(text);
 }
 
-void TEditor::ResetSelection() {
+void ResultView::ResetSelection() {
   anchor_ = cursor_ = Spot{};
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
 }
 
-void TEditor::SetCursorSpot(Spot spot, bool extend) {
+void ResultView::SetCursorSpot(Spot spot, bool extend) {
   const int last = std::max(0, Count() - 1);
   spot.line = std::clamp(spot.line, 0, last);
   spot.column = std::clamp(spot.column, 0, static_cast<int>(LineText(spot.line).size()));
@@ -395,26 +267,26 @@ void TEditor::SetCursorSpot(Spot spot, bool extend) {
   viewport()->update();
 }
 
-void TEditor::ScrollToSpot(Spot spot) {
+void ResultView::ScrollToSpot(Spot spot) {
   QScrollBar* bar = verticalScrollBar();
   const int visible = std::max(1, VisibleLines());
   if (spot.line < bar->value()) bar->setValue(spot.line);
   else if (spot.line >= bar->value() + visible) bar->setValue(spot.line - visible + 1);
   QTextLayout layout(LineText(spot.line), font());
   LayOut(layout);
-  const qreal x = kTextMargin + layout.lineAt(0).cursorToX(spot.column);
+  const qreal x = kResultTextMargin + layout.lineAt(0).cursorToX(spot.column);
   QScrollBar* across = horizontalScrollBar();
   const int width = viewport()->width();
   if (x < across->value()) across->setValue(static_cast<int>(x) - width / 4);
-  else if (x > across->value() + width - kTextMargin) across->setValue(static_cast<int>(x) - width * 3 / 4);
+  else if (x > across->value() + width - kResultTextMargin) across->setValue(static_cast<int>(x) - width * 3 / 4);
 }
 
-TEditor::Spot TEditor::SpotAt(QPoint pos) const {
+ResultView::Spot ResultView::SpotAt(QPoint pos) const {
   if (Count() == 0) return Spot{};
   const int line = LineAt(pos);
   QTextLayout layout(LineText(line), font());
   LayOut(layout);
-  const qreal x = pos.x() + horizontalScrollBar()->value() - kTextMargin;
+  const qreal x = pos.x() + horizontalScrollBar()->value() - kResultTextMargin;
   return Spot{line, layout.lineAt(0).xToCursor(x)};
 }
 
@@ -422,22 +294,22 @@ TEditor::Spot TEditor::SpotAt(QPoint pos) const {
 
 // As the document view lays out a line: its height with the font's leading,
 // rounded up to whole pixels.
-qreal TEditor::LineHeight() const { return std::max<qreal>(1, std::ceil(QFontMetricsF(font()).lineSpacing())); }
+qreal ResultView::LineHeight() const { return std::max<qreal>(1, std::ceil(QFontMetricsF(font()).lineSpacing())); }
 
-qreal TEditor::LineTop(int line) const {
+qreal ResultView::LineTop(int line) const {
   // The top margin scrolls away with the first line.
   const int first = verticalScrollBar()->value();
-  return (first == 0 ? kTextMargin : 0) + (line - first) * LineHeight();
+  return (first == 0 ? kResultTextMargin : 0) + (line - first) * LineHeight();
 }
 
-int TEditor::VisibleLines() const {
-  return static_cast<int>((viewport()->height() - kTextMargin) / LineHeight());
+int ResultView::VisibleLines() const {
+  return static_cast<int>((viewport()->height() - kResultTextMargin) / LineHeight());
 }
 
-void TEditor::LayOut(QTextLayout& layout) const {
+void ResultView::LayOut(QTextLayout& layout) const {
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
-  option.setTabStopDistance(TabStop(font()));
+  option.setTabStopDistance(ResultTabStop(font()));
   layout.setTextOption(option);
   layout.setCacheEnabled(true);
   layout.beginLayout();
@@ -449,24 +321,24 @@ void TEditor::LayOut(QTextLayout& layout) const {
   layout.endLayout();
 }
 
-void TEditor::UpdateScrollBars() {
+void ResultView::UpdateScrollBars() {
   const int visible = std::max(1, VisibleLines());
   verticalScrollBar()->setRange(0, std::max(0, Count() - visible));
   verticalScrollBar()->setPageStep(visible);
   const qreal half = QFontMetricsF(font()).horizontalAdvance(QLatin1Char('M'));
-  const int width = static_cast<int>(std::ceil(2 * kTextMargin + lines_.widest_ * half));
+  const int width = static_cast<int>(std::ceil(2 * kResultTextMargin + lines_.WidestColumns() * half));
   horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
   horizontalScrollBar()->setPageStep(viewport()->width());
   horizontalScrollBar()->setSingleStep(static_cast<int>(2 * half));
 }
 
-void TEditor::paintEvent(QPaintEvent* event) {
+void ResultView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   painter.setFont(font());
   const int count = Count();
   const int first = verticalScrollBar()->value();
   const qreal height = LineHeight();
-  const qreal left = kTextMargin - horizontalScrollBar()->value();
+  const qreal left = kResultTextMargin - horizontalScrollBar()->value();
   const Spot from = std::min(anchor_, cursor_);
   const Spot to = std::max(anchor_, cursor_);
   const QPalette& colors = palette();
@@ -493,7 +365,7 @@ void TEditor::paintEvent(QPaintEvent* event) {
   }
 }
 
-void TEditor::resizeEvent(QResizeEvent* event) {
+void ResultView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   if (text_edit_) text_edit_->setGeometry(rect());
   UpdateScrollBars();
@@ -501,17 +373,17 @@ void TEditor::resizeEvent(QResizeEvent* event) {
 
 // ----------------------------------------------------------------- input
 
-void TEditor::mousePressEvent(QMouseEvent* event) {
+void ResultView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   SetCursorSpot(SpotAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
 }
 
-void TEditor::mouseMoveEvent(QMouseEvent* event) {
+void ResultView::mouseMoveEvent(QMouseEvent* event) {
   if (!(event->buttons() & Qt::LeftButton)) return;
   SetCursorSpot(SpotAt(event->position().toPoint()), true);
 }
 
-void TEditor::mouseDoubleClickEvent(QMouseEvent* event) {
+void ResultView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const QPoint pos = event->position().toPoint();
   if (double_click_ && Count() > 0 && double_click_(LineAt(pos))) return;
@@ -527,20 +399,20 @@ void TEditor::mouseDoubleClickEvent(QMouseEvent* event) {
   viewport()->update();
 }
 
-void TEditor::contextMenuEvent(QContextMenuEvent* event) {
+void ResultView::contextMenuEvent(QContextMenuEvent* event) {
   // The menu a read-only text view offers, in the same words.
   QMenu menu(this);
-  QAction* copy = menu.addAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"), this, &TEditor::Copy);
+  QAction* copy = menu.addAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"), this, &ResultView::Copy);
   copy->setShortcut(QKeySequence::Copy);
   copy->setEnabled(anchor_ != cursor_);
   menu.addSeparator();
-  QAction* all = menu.addAction(QCoreApplication::translate("QWidgetTextControl", "Select All"), this, &TEditor::SelectAll);
+  QAction* all = menu.addAction(QCoreApplication::translate("QWidgetTextControl", "Select All"), this, &ResultView::SelectAll);
   all->setShortcut(QKeySequence::SelectAll);
   all->setEnabled(Count() > 0);
   menu.exec(event->globalPos());
 }
 
-bool TEditor::eventFilter(QObject* watched, QEvent* event) {
+bool ResultView::eventFilter(QObject* watched, QEvent* event) {
   // Double-clicks on the document view while it is read-only.
   if (text_edit_ && watched == text_edit_->viewport() && event->type() == QEvent::MouseButtonDblClick && read_only_ &&
       double_click_) {
@@ -550,17 +422,17 @@ bool TEditor::eventFilter(QObject* watched, QEvent* event) {
   return QAbstractScrollArea::eventFilter(watched, event);
 }
 
-void TEditor::focusInEvent(QFocusEvent* event) {
+void ResultView::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   viewport()->update();
 }
 
-void TEditor::focusOutEvent(QFocusEvent* event) {
+void ResultView::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
   viewport()->update();
 }
 
-bool TEditor::Editor1KeyDown(QKeyEvent* event) {
+bool ResultView::ClipboardKey(QKeyEvent* event) {
   if (!(event->modifiers() & Qt::ControlModifier)) return false;
   switch (event->key()) {
     case Qt::Key_C:
@@ -585,7 +457,7 @@ bool TEditor::Editor1KeyDown(QKeyEvent* event) {
   }
 }
 
-bool TEditor::MoveCursor(QKeyEvent* event) {
+bool ResultView::MoveCursor(QKeyEvent* event) {
   const bool extend = event->modifiers() & Qt::ShiftModifier;
   const bool control = event->modifiers() & Qt::ControlModifier;
   Spot spot = cursor_;
@@ -625,8 +497,8 @@ bool TEditor::MoveCursor(QKeyEvent* event) {
   return true;
 }
 
-void TEditor::keyPressEvent(QKeyEvent* event) {
-  if (Editor1KeyDown(event)) {
+void ResultView::keyPressEvent(QKeyEvent* event) {
+  if (ClipboardKey(event)) {
     event->accept();
     return;
   }

@@ -1,50 +1,37 @@
 #pragma once
-// The result view (TEditor) and its line store (TEditorStrings): a text view
-// that shows report lines decoded from CP932 and keeps each line's bytes, so
-// that saving writes an unedited line exactly as the report produced it
-// (decoding and re-encoding CP932 is not byte-preserving).
+// The result view: a text view that shows the report lines of a line store
+// (report_lines.h) decoded from CP932.
 //
 // Read-only, the view paints only the lines on screen, decoded from the store
 // as they are painted, so a report of hundreds of thousands of lines costs
-// next to nothing to show. A text document is built from the store when the
-// user switches to edit mode, and kept while it holds edits.
-// Appends are batched and reach the screen at RepaintNow() or Flush().
+// next to nothing to show. A text document (result_text_edit.h) is built from
+// the store when the user switches to edit mode, and kept while it holds
+// edits. Appends are batched and reach the screen at RepaintNow() or Flush().
 #include <QAbstractScrollArea>
-#include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
-class QPlainTextEdit;
+#include "shell/report_lines.h"
+#include "shell/result_text_edit.h"
+
 class QTextLayout;
 
 namespace fenrik {
 
-class TEditor;
+class ResultView : public QAbstractScrollArea {
+  Q_OBJECT
 
-// Saving failed because line `line` (1-based) holds a character that CP932
-// cannot hold; nothing was written.
-class UnencodableLineError : public std::runtime_error {
  public:
-  explicit UnencodableLineError(int line) : std::runtime_error("unencodable line"), line_(line) {}
-  int line() const { return line_; }
-
- private:
-  int line_;
-};
-
-class TEditorStrings {
- public:
-  explicit TEditorStrings(TEditor& editor) : editor_(editor) {}
+  explicit ResultView(QWidget* parent = nullptr);
+  ~ResultView() override;
 
   // Number of lines shown (0 for an empty view).
-  int Count() const;
-  // Removes every line.
+  int LineCount() const;
+  // Removes every line (edits included).
   void Clear();
   // Appends one report line (CP932 bytes, no line end).
-  void Add(std::string_view cp932);
+  void AppendLine(std::string_view cp932);
   // All lines as CP932, each followed by CR LF: an unedited report line as
   // its own bytes, other text encoded. UnencodableLineError when a line
   // cannot be encoded.
@@ -52,33 +39,6 @@ class TEditorStrings {
   // Writes SaveText() to `path`, replacing the file atomically; a failure
   // raises FenrikError "ﾌｧｲﾙ %s を作成できません" with `name` (CP932).
   void SaveToFile(const std::string& path, const std::string& name) const;
-
- private:
-  friend class TEditor;
-  size_t StoredCount() const { return starts_.size() - 1; }
-  std::string_view ReportLine(size_t index) const {
-    return std::string_view(store_).substr(starts_[index], starts_[index + 1] - starts_[index] - 1);
-  }
-  // Puts the lines not yet in the document into it (edit mode only).
-  void FlushToDocument();
-
-  TEditor& editor_;
-  std::string store_;                // report lines, each followed by '\n'
-  std::vector<uint64_t> starts_{0};  // line i is store_[starts_[i], starts_[i+1]-1)
-  size_t widest_ = 0;                // columns of the widest line, tabs expanded
-  size_t shown_ = 0;                 // report lines already in the document
-  bool has_lines_ = false;           // the document holds report lines
-};
-
-class TEditor : public QAbstractScrollArea {
-  Q_OBJECT
-
- public:
-  explicit TEditor(QWidget* parent = nullptr);
-  ~TEditor() override;
-
-  TEditorStrings& Lines() { return lines_; }
-  const TEditorStrings& Lines() const { return lines_; }
 
   bool ReadOnly() const { return read_only_; }
   // Editable builds the text document from the lines; back to read-only,
@@ -129,7 +89,6 @@ class TEditor : public QAbstractScrollArea {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  friend class TEditorStrings;
   // A place in the lines: line number and character index in its text.
   struct Spot {
     int line = 0;
@@ -137,8 +96,8 @@ class TEditor : public QAbstractScrollArea {
     auto operator<=>(const Spot&) const = default;
   };
 
-  // Editor1KeyDown: Ctrl+C always; Ctrl+X and Ctrl+V only when editable.
-  bool Editor1KeyDown(QKeyEvent* event);
+  // The clipboard keys: Ctrl+C always; Ctrl+X and Ctrl+V only when editable.
+  bool ClipboardKey(QKeyEvent* event);
   bool MoveCursor(QKeyEvent* event);
   void BuildTextEdit();
   void DropTextEdit();
@@ -150,14 +109,13 @@ class TEditor : public QAbstractScrollArea {
   qreal LineHeight() const;
   qreal LineTop(int line) const;
   int VisibleLines() const;
-  int Count() const { return static_cast<int>(lines_.StoredCount()); }
+  // The lines of the store (what the read-only view shows).
+  int Count() const { return static_cast<int>(lines_.Count()); }
   void LayOut(QTextLayout& layout) const;
 
-  TEditorStrings lines_;
-  QPlainTextEdit* text_edit_ = nullptr;
+  ReportLines lines_;
+  ResultTextEdit* text_edit_ = nullptr;  // edit mode's document, or null
   bool read_only_ = true;
-  bool edited_ = false;    // the document differs from the lines
-  bool flushing_ = false;  // the document changes by Flush, not by the user
   bool forwarding_ = false;  // a key goes on to the document view
   Spot anchor_;
   Spot cursor_;

@@ -31,16 +31,16 @@ class ResultViewTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<TEditor> view_;
+  std::unique_ptr<ResultView> view_;
 
   void Fill(const std::vector<QString>& lines) {
-    for (const QString& line : lines) view_->Lines().Add(Cp932(line));
+    for (const QString& line : lines) view_->AppendLine(Cp932(line));
     view_->Flush();
   }
 
  private slots:
   void init() {
-    view_ = std::make_unique<TEditor>();
+    view_ = std::make_unique<ResultView>();
     view_->resize(400, 200);
     QApplication::clipboard()->setText(QStringLiteral("before"));
   }
@@ -116,8 +116,8 @@ class ResultViewTest : public QObject {
     QVERIFY(text && !text->isReadOnly());
     QCOMPARE(text->toPlainText(), QStringLiteral("one\ntwo"));
     // Lines appended while editable reach the document.
-    view_->Lines().Add("three");
-    QCOMPARE(view_->Lines().Count(), 3);
+    view_->AppendLine("three");
+    QCOMPARE(view_->LineCount(), 3);
     QCOMPARE(view_->LineText(2), QStringLiteral("three"));
     view_->SetReadOnly(true);
     QVERIFY(view_->TextEdit() == nullptr);
@@ -129,18 +129,18 @@ class ResultViewTest : public QObject {
     view_->SetReadOnly(true);
     QVERIFY(view_->TextEdit() && view_->TextEdit()->isReadOnly());
     QCOMPARE(view_->LineText(0), QStringLiteral("edited one"));
-    QCOMPARE(view_->Lines().SaveText(), std::string("edited one\r\ntwo\r\nthree\r\n"));
+    QCOMPARE(view_->SaveText(), std::string("edited one\r\ntwo\r\nthree\r\n"));
     // A new report in read-only mode drops the edited document.
-    view_->Lines().Clear();
+    view_->Clear();
     QVERIFY(view_->TextEdit() == nullptr);
-    view_->Lines().Add("new");
-    QCOMPARE(view_->Lines().SaveText(), std::string("new\r\n"));
+    view_->AppendLine("new");
+    QCOMPARE(view_->SaveText(), std::string("new\r\n"));
     // Cleared while editable, the document stays and starts empty.
     view_->SetReadOnly(false);
-    view_->Lines().Clear();
+    view_->Clear();
     QVERIFY(view_->TextEdit() != nullptr);
-    QCOMPARE(view_->Lines().Count(), 0);
-    QCOMPARE(view_->Lines().SaveText(), std::string());
+    QCOMPARE(view_->LineCount(), 0);
+    QCOMPARE(view_->SaveText(), std::string());
   }
 
   void scrollsToTheCursorAndOverTheWidestLine() {

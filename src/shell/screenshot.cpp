@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLineEdit>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
@@ -24,15 +23,14 @@ void SaveAndQuit(QWidget& window, const QString& out) {
 
 // The reader over every listed log: a search run and the third message of
 // the first room open.
-void ShootReader(TForm1& form, const QString& out) {
-  form.TickAllFiles();  // tick every file
-  form.OpenReader();
-  ReaderWindow* reader = form.Reader();
+void ShootReader(MainWindow& window, const QString& out) {
+  window.TickAllFiles();  // tick every file
+  window.OpenReader();
+  ReaderWindow* reader = window.Reader();
   QObject::connect(reader, &ReaderWindow::Loaded, reader, [reader] {
     reader->NextMessage();
     reader->NextMessage();
-    reader->SearchField->setText(QStringLiteral("モデム"));
-    reader->StartSearch();
+    reader->SearchFor(QStringLiteral("モデム"));
   });
   QObject::connect(reader, &ReaderWindow::SearchDone, reader,
                    [reader, out] { QTimer::singleShot(500, reader, [reader, out] { SaveAndQuit(*reader, out); }); });
@@ -40,10 +38,10 @@ void ShootReader(TForm1& form, const QString& out) {
 
 // With FENRIK_SCREENSHOT_CHARTS=DIR: a picture of each tab of the chart
 // window, DIR/chart-1.png (days) to DIR/chart-5.png (top 30).
-bool SaveChartPictures(TForm1& form) {
+bool SaveChartPictures(MainWindow& window) {
   const QString folder = qEnvironmentVariable("FENRIK_SCREENSHOT_CHARTS");
   if (folder.isEmpty()) return true;
-  StatsChartsWindow* charts = form.ChartsWindow();
+  StatsChartsWindow* charts = window.ChartsWindow();
   if (!charts) return false;
   bool saved = true;
   for (int i = 0; i < charts->Tabs()->count(); ++i) {
@@ -58,27 +56,27 @@ bool SaveChartPictures(TForm1& form) {
 
 }  // namespace
 
-void ScheduleScreenshotIfAsked(TForm1& form) {
+void ScheduleScreenshotIfAsked(MainWindow& window) {
   const QString out = qEnvironmentVariable("FENRIK_SCREENSHOT");
   if (out.isEmpty()) return;
   if (qEnvironmentVariable("FENRIK_SCREENSHOT_WINDOW") == QLatin1String("reader")) {
-    QTimer::singleShot(300, &form, [&form, out] { ShootReader(form, out); });
+    QTimer::singleShot(300, &window, [&window, out] { ShootReader(window, out); });
     return;
   }
-  QTimer::singleShot(300, &form, [&form, out] {
+  QTimer::singleShot(300, &window, [&window, out] {
     // The picture is taken after the run, or over an error box it left open.
-    QTimer::singleShot(800, &form, [&form, out] {
-      if (!SaveChartPictures(form)) {
+    QTimer::singleShot(800, &window, [&window, out] {
+      if (!SaveChartPictures(window)) {
         std::fprintf(stderr, "fenrik: cannot save the chart pictures\n");
         QApplication::exit(1);
         return;
       }
-      SaveAndQuit(form, out);
+      SaveAndQuit(window, out);
     });
-    form.TickAllFiles();  // tick every file
+    window.TickAllFiles();  // tick every file
     // The post statistics, or the report of FENRIK_SCREENSHOT_KIND (2: the title tree).
-    form.SetKind(qEnvironmentVariableIsSet("FENRIK_SCREENSHOT_KIND") ? qEnvironmentVariableIntValue("FENRIK_SCREENSHOT_KIND") : 0);
-    form.RunSelectedReport();
+    window.SetKind(static_cast<ReportKind>(qEnvironmentVariableIntValue("FENRIK_SCREENSHOT_KIND")));
+    window.RunSelectedReport();
   });
 }
 

@@ -6,8 +6,8 @@
 // runs a search and takes the reader's picture instead.
 namespace fenrik {
 
-class TForm1;
+class MainWindow;
 
-void ScheduleScreenshotIfAsked(TForm1& form);
+void ScheduleScreenshotIfAsked(MainWindow& window);
 
 }  // namespace fenrik

@@ -383,63 +383,63 @@ StatsChartsWindow::StatsChartsWindow(UserPrompts& prompts, QWidget* parent)
     : QWidget(parent, Qt::Window), prompts_(prompts) {
   setObjectName(QStringLiteral("StatsCharts"));
   setWindowTitle(QStringLiteral("グラフ"));
-  Tabs1 = new QTabWidget(this);
-  Tabs1->setObjectName(QStringLiteral("ChartTabs"));
-  DayChart = NewChartView(QStringLiteral("DayChart"));
-  MonthChart = NewChartView(QStringLiteral("MonthChart"));
-  HourChart = NewChartView(QStringLiteral("HourChart"));
-  WeekChart = NewChartView(QStringLiteral("WeekChart"));
-  RankChart = NewChartView(QStringLiteral("RankChart"));
-  Tabs1->addTab(DayChart, QStringLiteral("日付別"));
-  Tabs1->addTab(MonthChart, QStringLiteral("月別"));
-  Tabs1->addTab(HourChart, QStringLiteral("時間帯別"));
-  Tabs1->addTab(WeekChart, QStringLiteral("曜日別"));
-  Tabs1->addTab(RankChart, QStringLiteral("上位%1人").arg(kChartRankCount));
-  connect(Tabs1, &QTabWidget::currentChanged, this,
-          [this] { FillChart(qobject_cast<QChartView*>(Tabs1->currentWidget())); });
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName(QStringLiteral("ChartTabs"));
+  day_chart_ = NewChartView(QStringLiteral("DayChart"));
+  month_chart_ = NewChartView(QStringLiteral("MonthChart"));
+  hour_chart_ = NewChartView(QStringLiteral("HourChart"));
+  week_chart_ = NewChartView(QStringLiteral("WeekChart"));
+  rank_chart_ = NewChartView(QStringLiteral("RankChart"));
+  tabs_->addTab(day_chart_, QStringLiteral("日付別"));
+  tabs_->addTab(month_chart_, QStringLiteral("月別"));
+  tabs_->addTab(hour_chart_, QStringLiteral("時間帯別"));
+  tabs_->addTab(week_chart_, QStringLiteral("曜日別"));
+  tabs_->addTab(rank_chart_, QStringLiteral("上位%1人").arg(kChartRankCount));
+  connect(tabs_, &QTabWidget::currentChanged, this,
+          [this] { FillChart(qobject_cast<QChartView*>(tabs_->currentWidget())); });
 
-  SaveChartButton = new QPushButton(QStringLiteral("保存(&S)..."), this);
-  SaveChartButton->setObjectName(QStringLiteral("SaveChartButton"));
-  SaveChartButton->setToolTip(QStringLiteral("表示中のグラフを PNG または SVG で保存します"));
-  connect(SaveChartButton, &QPushButton::clicked, this, &StatsChartsWindow::SaveCurrentChart);
+  auto* save_button = new QPushButton(QStringLiteral("保存(&S)..."), this);
+  save_button->setObjectName(QStringLiteral("SaveChartButton"));
+  save_button->setToolTip(QStringLiteral("表示中のグラフを PNG または SVG で保存します"));
+  connect(save_button, &QPushButton::clicked, this, &StatsChartsWindow::SaveCurrentChart);
 
   auto* buttons = new QHBoxLayout();
   buttons->addStretch();
-  buttons->addWidget(SaveChartButton);
+  buttons->addWidget(save_button);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Tabs1);
+  layout->addWidget(tabs_);
   layout->addLayout(buttons);
   resize(860, 620);
 }
 
 void StatsChartsWindow::ShowFigures(StatsFigures figures) {
   figures_ = std::move(figures);
-  stale_ = {DayChart, MonthChart, HourChart, WeekChart, RankChart};
-  FillChart(qobject_cast<QChartView*>(Tabs1->currentWidget()));
+  stale_ = {day_chart_, month_chart_, hour_chart_, week_chart_, rank_chart_};
+  FillChart(qobject_cast<QChartView*>(tabs_->currentWidget()));
 }
 
 void StatsChartsWindow::FillChart(QChartView* view) {
   if (!stale_.removeOne(view)) return;
-  if (view == DayChart) {
-    FillDayChart(DayChart, figures_.days);
-  } else if (view == MonthChart) {
-    FillMonthChart(MonthChart, figures_.months);
-  } else if (view == HourChart) {
+  if (view == day_chart_) {
+    FillDayChart(day_chart_, figures_.days);
+  } else if (view == month_chart_) {
+    FillMonthChart(month_chart_, figures_.months);
+  } else if (view == hour_chart_) {
     QStringList hours;
     for (int hour = 0; hour < 24; ++hour) hours << QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0'));
-    FillCounterChart(HourChart, QStringLiteral("時間帯別発言数"), QStringLiteral("時"), figures_.hours, hours);
-  } else if (view == WeekChart) {
+    FillCounterChart(hour_chart_, QStringLiteral("時間帯別発言数"), QStringLiteral("時"), figures_.hours, hours);
+  } else if (view == week_chart_) {
     QStringList weekdays;
     for (const QString& name : kWeekdayNames) weekdays << name;
-    FillCounterChart(WeekChart, QStringLiteral("曜日別発言数"), QStringLiteral("曜日"), figures_.weekdays,
+    FillCounterChart(week_chart_, QStringLiteral("曜日別発言数"), QStringLiteral("曜日"), figures_.weekdays,
                      weekdays);
-  } else if (view == RankChart) {
-    FillRankChart(RankChart, figures_);
+  } else if (view == rank_chart_) {
+    FillRankChart(rank_chart_, figures_);
   }
 }
 
 void StatsChartsWindow::SaveCurrentChart() {
-  auto* view = qobject_cast<QChartView*>(Tabs1->currentWidget());
+  auto* view = qobject_cast<QChartView*>(tabs_->currentWidget());
   if (!view) return;
   FileDialogRequest request;
   request.title = QStringLiteral("グラフの保存");

@@ -47,15 +47,9 @@ class StatsChartsWindow : public QWidget {
   // the run its layout for nothing).
   void ShowFigures(StatsFigures figures);
 
-  QTabWidget* Tabs() const { return Tabs1; }
-  // The chart views, by tab: "DayChart", "MonthChart", "HourChart",
-  // "WeekChart", "RankChart".
-  QChartView* DayChart = nullptr;
-  QChartView* MonthChart = nullptr;
-  QChartView* HourChart = nullptr;
-  QChartView* WeekChart = nullptr;
-  QChartView* RankChart = nullptr;
-  QPushButton* SaveChartButton = nullptr;
+  // The tabs, one chart view each, named by objectName: "DayChart",
+  // "MonthChart", "HourChart", "WeekChart", "RankChart".
+  QTabWidget* Tabs() const { return tabs_; }
 
  private:
   // Asks for a file name and saves the chart of the tab in front.
@@ -64,7 +58,12 @@ class StatsChartsWindow : public QWidget {
   void FillChart(QChartView* view);
 
   UserPrompts& prompts_;
-  QTabWidget* Tabs1 = nullptr;
+  QTabWidget* tabs_ = nullptr;
+  QChartView* day_chart_ = nullptr;
+  QChartView* month_chart_ = nullptr;
+  QChartView* hour_chart_ = nullptr;
+  QChartView* week_chart_ = nullptr;
+  QChartView* rank_chart_ = nullptr;
   QString save_file_;
   StatsFigures figures_;
   QList<QChartView*> stale_;  // the charts that do not show figures_ yet

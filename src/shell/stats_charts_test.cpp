@@ -25,12 +25,12 @@
 #include <QValueAxis>
 #include <QXmlStreamReader>
 
-#include "components/fake_user_prompts.h"
 #include "shell/chart_outline.h"
-#include "shell/find_control.h"
 #include "shell/main_window.h"
 #include "shell/result_view.h"
 #include "shell/stats_charts.h"
+#include "testing/fake_user_prompts.h"
+#include "testing/find_control.h"
 #include "testing/test_paths.h"
 
 using namespace fenrik;
@@ -39,6 +39,9 @@ using fenrik::testing::Control;
 namespace {
 
 using Rows = QList<QPair<QString, int>>;
+
+// A chart view of the chart window, found by its name.
+QChartView* Chart(const StatsChartsWindow* charts, const char* name) { return Control<QChartView>(charts, name); }
 
 // The rows of the printed graph under `heading`: label and count.
 Rows PrintedGraph(const QStringList& lines, const QString& heading) {
@@ -108,21 +111,21 @@ class StatsChartsTest : public QObject {
  private:
   QTemporaryDir dir_;
   std::unique_ptr<FakeUserPrompts> prompts_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<MainWindow> form_;
 
   // A post statistics run over the samples with every graph; the lines the
   // view shows.
   QStringList RunOverSamples(bool by_posts) {
     const QDir samples(QString::fromStdString(fenrik::testing_support::SourceDir() + "/samples"));
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     for (const QString& name : samples.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name))
       form.AddLogFile(samples.filePath(name));
     form.TickAllFiles();
     if (by_posts) Control<QAction>(form, "SyukeModeS")->trigger();
     for (const char* graph : {"OptD", "OptM", "OptH", "OptW"}) Control<QAction>(form, graph)->trigger();
-    form.SetKind(0);
+    form.SetKind(ReportKind::kPostStatistics);
     form.RunSelectedReport();
-    return form.Editor()->Text().split(QLatin1Char('\n'));
+    return form.Results()->Text().split(QLatin1Char('\n'));
   }
 
  private slots:
@@ -134,7 +137,7 @@ class StatsChartsTest : public QObject {
 
   void init() {
     prompts_ = std::make_unique<FakeUserPrompts>();
-    form_ = std::make_unique<TForm1>(*prompts_);
+    form_ = std::make_unique<MainWindow>(*prompts_);
   }
 
   void cleanup() {
@@ -153,7 +156,7 @@ class StatsChartsTest : public QObject {
     // Only the statistics make charts.
     form_->AddLogFile(QString::fromStdString(fenrik::testing_support::SamplePath("fsample1.log")));
     form_->TickAllFiles();
-    form_->SetKind(1);
+    form_->SetKind(ReportKind::kTitleList);
     form_->RunSelectedReport();
     QVERIFY(!form_->ChartsWindow());
 
@@ -169,7 +172,7 @@ class StatsChartsTest : public QObject {
     // between them is on the axis, a day without messages a zero bar.
     const Rows printed_days = PrintedGraph(lines, QStringLiteral("【日付別発言集計】"));
     QVERIFY(printed_days.size() > 10);
-    const QList<QPair<QDate, int>> day_bars = DateBars(charts->DayChart);
+    const QList<QPair<QDate, int>> day_bars = DateBars(Chart(charts, "DayChart"));
     QVERIFY(!day_bars.isEmpty());
     Rows charted_days;
     int gaps = 0;
@@ -190,13 +193,13 @@ class StatsChartsTest : public QObject {
     });
     QVERIFY(after_april != day_bars.end());
     QCOMPARE(after_april->second, 0);
-    auto* date_axis = charts->DayChart->chart()->axes(Qt::Horizontal).value(0);
+    auto* date_axis = Chart(charts, "DayChart")->chart()->axes(Qt::Horizontal).value(0);
     QVERIFY(date_axis && date_axis->type() == QAbstractAxis::AxisTypeDateTime);
     QCOMPARE(date_axis->titleText(), QStringLiteral("日付"));
 
     // Months: the same on a month axis, every month from the first to the
     // last.
-    const QList<QPair<QDate, int>> month_bars = DateBars(charts->MonthChart);
+    const QList<QPair<QDate, int>> month_bars = DateBars(Chart(charts, "MonthChart"));
     Rows charted_months;
     for (qsizetype i = 0; i < month_bars.size(); ++i) {
       if (i > 0) QCOMPARE(month_bars[i - 1].first.addMonths(1), month_bars[i].first);
@@ -207,14 +210,14 @@ class StatsChartsTest : public QObject {
     QCOMPARE(month_bars.size(), 154);  // 1987/04 to 2000/01
 
     // Hours and weekdays: the same rows.
-    QCOMPARE(ChartBars(charts->HourChart), PrintedGraph(lines, QStringLiteral("【時間帯別発言集計】")));
-    QCOMPARE(ChartBars(charts->WeekChart), PrintedGraph(lines, QStringLiteral("【曜日別発言集計】")));
+    QCOMPARE(ChartBars(Chart(charts, "HourChart")), PrintedGraph(lines, QStringLiteral("【時間帯別発言集計】")));
+    QCOMPARE(ChartBars(Chart(charts, "WeekChart")), PrintedGraph(lines, QStringLiteral("【曜日別発言集計】")));
 
     // The ranking's first 30 rows, first at the top, by the run's key.
     const qsizetype first_row = lines.indexOf(by_posts ? QStringLiteral("【発言数順集計】")
                                                        : QStringLiteral("【発言文字数順集計】")) + 4;
     QVERIFY(first_row >= 4);
-    const Rows rank_bars = ChartBars(charts->RankChart);
+    const Rows rank_bars = ChartBars(Chart(charts, "RankChart"));
     QCOMPARE(rank_bars.size(), kChartRankCount);
     // Rank, ID, handle, then the ranking's key first in either order.
     static const QRegularExpression row(QStringLiteral(
@@ -239,21 +242,21 @@ class StatsChartsTest : public QObject {
     QVERIFY(charts);
     QVERIFY(QTest::qWaitForWindowExposed(charts));
     // The hour chart drawn for this run, then out of sight for the next.
-    const Rows all_hours = ChartBars(charts->HourChart);
-    const QList<QPair<QDate, int>> all_days = DateBars(charts->DayChart);
+    const Rows all_hours = ChartBars(Chart(charts, "HourChart"));
+    const QList<QPair<QDate, int>> all_days = DateBars(Chart(charts, "DayChart"));
 
     for (int i = 1; i < form_->FileCount(); ++i) form_->SetTicked(i, false);
     form_->RunSelectedReport();
     QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join(QLatin1Char('\n'))));
     QCOMPARE(form_->ChartsWindow(), charts);
-    const QStringList lines = form_->Editor()->Text().split(QLatin1Char('\n'));
+    const QStringList lines = form_->Results()->Text().split(QLatin1Char('\n'));
 
-    for (QChartView* view : {charts->DayChart, charts->MonthChart}) {
+    for (QChartView* view : {Chart(charts, "DayChart"), Chart(charts, "MonthChart")}) {
       BringToFront(view);
       QCOMPARE(view->chart()->series().size(), 1);
       QCOMPARE(view->chart()->axes().size(), 2);
     }
-    const QList<QPair<QDate, int>> days = DateBars(charts->DayChart);
+    const QList<QPair<QDate, int>> days = DateBars(Chart(charts, "DayChart"));
     QVERIFY(!days.isEmpty());
     QVERIFY(days != all_days);
     Rows charted_days;
@@ -266,18 +269,18 @@ class StatsChartsTest : public QObject {
     for (const auto& [label, count] : PrintedGraph(lines, QStringLiteral("【日付別発言集計】")))
       printed_days << qMakePair(label.left(8), count);
     QCOMPARE(charted_days, printed_days);
-    auto* date_axis = qobject_cast<QDateTimeAxis*>(charts->DayChart->chart()->axes(Qt::Horizontal).value(0));
+    auto* date_axis = qobject_cast<QDateTimeAxis*>(Chart(charts, "DayChart")->chart()->axes(Qt::Horizontal).value(0));
     QVERIFY(date_axis);
     QCOMPARE(date_axis->min().date(), days.first().first);
     QCOMPARE(date_axis->max().date(), days.last().first.addDays(1));
-    auto* count_axis = qobject_cast<QValueAxis*>(charts->DayChart->chart()->axes(Qt::Vertical).value(0));
+    auto* count_axis = qobject_cast<QValueAxis*>(Chart(charts, "DayChart")->chart()->axes(Qt::Vertical).value(0));
     QVERIFY(count_axis && count_axis->max() >= largest);
-    const Rows hours = ChartBars(charts->HourChart);
+    const Rows hours = ChartBars(Chart(charts, "HourChart"));
     QCOMPARE(hours, PrintedGraph(lines, QStringLiteral("【時間帯別発言集計】")));
     QVERIFY(hours != all_hours);
 
     // The hover reads the new run's count of the day.
-    auto* area = qobject_cast<QAreaSeries*>(charts->DayChart->chart()->series().value(0));
+    auto* area = qobject_cast<QAreaSeries*>(Chart(charts, "DayChart")->chart()->series().value(0));
     const auto busiest = std::max_element(days.begin(), days.end(),
                                           [](const auto& a, const auto& b) { return a.second < b.second; });
     const qreal noon = static_cast<qreal>(QDateTime(busiest->first, QTime(12, 0)).toMSecsSinceEpoch());
@@ -292,7 +295,7 @@ class StatsChartsTest : public QObject {
     StatsChartsWindow* charts = form_->ChartsWindow();
     QVERIFY(charts);
     QVERIFY(QTest::qWaitForWindowExposed(charts));
-    QChartView* view = charts->DayChart;
+    QChartView* view = Chart(charts, "DayChart");
     auto* area = qobject_cast<QAreaSeries*>(view->chart()->series().value(0));
     QVERIFY(area);
     const QList<QPointF> full = FullDateOutline(view);
@@ -311,9 +314,9 @@ class StatsChartsTest : public QObject {
     RunOverSamples(false);
     StatsChartsWindow* charts = form_->ChartsWindow();
     QVERIFY(charts);
-    charts->Tabs()->setCurrentWidget(charts->WeekChart);
+    charts->Tabs()->setCurrentWidget(Chart(charts, "WeekChart"));
     QVERIFY(QTest::qWaitForWindowExposed(charts));
-    QBarSet* set = BarSeries(charts->WeekChart)->barSets().first();
+    QBarSet* set = BarSeries(Chart(charts, "WeekChart"))->barSets().first();
     emit set->hovered(true, 3);
     QTRY_COMPARE(QToolTip::text(), QStringLiteral("水: %1 発言").arg(static_cast<int>(set->at(3))));
     emit set->hovered(false, 3);
@@ -321,10 +324,10 @@ class StatsChartsTest : public QObject {
 
     // On the date axis: the day under the pointer, found from any point of
     // its bar.
-    charts->Tabs()->setCurrentWidget(charts->DayChart);
-    auto* area = qobject_cast<QAreaSeries*>(charts->DayChart->chart()->series().value(0));
+    charts->Tabs()->setCurrentWidget(Chart(charts, "DayChart"));
+    auto* area = qobject_cast<QAreaSeries*>(Chart(charts, "DayChart")->chart()->series().value(0));
     QVERIFY(area);
-    const QList<QPair<QDate, int>> days = DateBars(charts->DayChart);
+    const QList<QPair<QDate, int>> days = DateBars(Chart(charts, "DayChart"));
     QVERIFY(days.size() > 1);
     const qreal noon = static_cast<qreal>(QDateTime(days[1].first, QTime(12, 0)).toMSecsSinceEpoch());
     emit area->hovered(QPointF(noon, 1), true);
@@ -347,13 +350,13 @@ class StatsChartsTest : public QObject {
       figures.months = {{*DateTime::FromParts(1999, 2, 1), 5}, {*DateTime::FromParts(1999, 11, 1), 7}};
       StatsChartsWindow charts(*prompts_);
       charts.ShowFigures(figures);
-      const QList<QPair<QDate, int>> days = DateBars(charts.DayChart);
+      const QList<QPair<QDate, int>> days = DateBars(Chart(&charts, "DayChart"));
       QCOMPARE(days.size(), 400);
       for (qsizetype i = 0; i < days.size(); ++i) {
         QCOMPARE(days[i].first, QDate(1999, 1, 25).addDays(i));
         QCOMPARE(days[i].second, i % 3 == 0 ? static_cast<int>(i) + 1 : 0);
       }
-      const QList<QPair<QDate, int>> months = DateBars(charts.MonthChart);
+      const QList<QPair<QDate, int>> months = DateBars(Chart(&charts, "MonthChart"));
       QCOMPARE(months.size(), 10);
       QCOMPARE(months.first(), qMakePair(QDate(1999, 2, 1), 5));
       QCOMPARE(months.last(), qMakePair(QDate(1999, 11, 1), 7));
@@ -371,21 +374,21 @@ class StatsChartsTest : public QObject {
     RunOverSamples(false);
     StatsChartsWindow* charts = form_->ChartsWindow();
     QVERIFY(charts);
-    charts->Tabs()->setCurrentWidget(charts->RankChart);
+    charts->Tabs()->setCurrentWidget(Chart(charts, "RankChart"));
     QVERIFY(QTest::qWaitForWindowExposed(charts));
 
     const QString png = dir_.filePath(QStringLiteral("上位.png"));
     const QString svg = dir_.filePath(QStringLiteral("rank.SVG"));
     const QString nowhere = dir_.filePath(QStringLiteral("none/rank.png"));
     prompts_->file_answers << png << svg << nowhere << QString();
-    for (int i = 0; i < 4; ++i) charts->SaveChartButton->click();
+    for (int i = 0; i < 4; ++i) Control<QPushButton>(charts, "SaveChartButton")->click();
     QCOMPARE(prompts_->file_requests.size(), 4);
     QCOMPARE(prompts_->file_requests[0].filters,
              (QStringList{QStringLiteral("PNG 画像(*.png)"), QStringLiteral("SVG 画像(*.svg)")}));
 
     const QImage image(png);
     QVERIFY(!image.isNull());
-    QCOMPARE(image.size(), charts->RankChart->size());
+    QCOMPARE(image.size(), Chart(charts, "RankChart")->size());
 
     QFile file(svg);
     QVERIFY(file.open(QIODevice::ReadOnly));

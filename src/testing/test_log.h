@@ -122,7 +122,7 @@ inline std::string Message(int number, const std::string& id, const std::string&
 // ---- a large log with recaptures ------------------------------------------
 
 // One room of kLargeLogMessages messages, over 4 MB, so that a reader cuts it
-// in parts and runs them on two threads. The pattern 猫 is in every 7th
+// in chunks and runs them on two threads. The pattern 猫 is in every 7th
 // message's body and every 11th message's handle; the other bodies hold
 // 「ソ」 and 「表」, whose second byte is a backslash.
 inline constexpr int kLargeLogMessages = 16000;

@@ -7,15 +7,11 @@
 // relative addresses only, so the site works from the file system and
 // behind any web server.
 //
-// Addresses: room folder r/FORUM-ROOM/ (cut to 96 bytes, a suffix -2, -3 ...
-// keeping equal names apart); a message stands on the page of its
-// thread, named after the thread's first message, t<number>.html
-// (t<number>_2.html when that message is the second of its number in the
-// room), and in a thread of more than thread_messages_per_page messages on
-// part k of it, t<number>-k.html (k from 2). Threads of a single message side
-// by side share a page of up to that many, named after the first of them.
-// A message's anchor is m<number, five digits> (with -2, -3 ... for a second
-// or third message of the same number in the room).
+// WriteSite coordinates the writers: the addresses are made in
+// site_addresses.h, a room's links in room_links.h, and the pages by kind in
+// site_pages.h (index, search), room_pages.h (the room's page, thread index,
+// months), thread_pages.h and stats_page.h (with room_stats.h, the reports'
+// own tally).
 #include <functional>
 #include <string>
 

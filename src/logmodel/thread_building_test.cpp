@@ -1,4 +1,4 @@
-#include "reports/thread_building.h"
+#include "logmodel/thread_building.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "logmodel/list_sort.h"
-#include "reports/message_order.h"
-#include "reports/title_test_sink.h"
+#include "logmodel/message_order.h"
+#include "testing/monotonic_seconds.h"
 
 namespace fenrik {
 namespace {
@@ -331,9 +331,9 @@ TEST(ThreadBuilding, OneMessageAnsweredTwentyThousandTimesIsQuick) {
   std::vector<std::pair<int32_t, int32_t>> records = {{1, 0}};
   for (int32_t k = 2; k <= 20001; ++k) records.emplace_back(k, 1);
   for (int32_t k = 20002; k <= 65000; ++k) records.emplace_back(k, k % 50 == 0 ? 0 : k - 1);
-  const double start = title_testing::MonotonicSeconds();
+  const double start = testing_support::MonotonicSeconds();
   Built built = BuildFast(Records(records));
-  const double seconds = title_testing::MonotonicSeconds() - start;
+  const double seconds = testing_support::MonotonicSeconds() - start;
   ASSERT_EQ(built.rows.size(), 65000u);
   // 1, then the thread starts 1001..20001 that answer it (they do not stop
   // the walk), then its answers 2..1000 (1000 still finds 1: the match is

@@ -12,7 +12,7 @@ namespace fenrik {
 
 // What discovery needs of the system. A Windows build would give the real
 // registry, an identity path mapping and the shell's link resolver.
-struct AirCraftPlatform {
+struct AircraftPlatform {
   const Registry& registry;
   const PathMapper& paths;
   const ShortcutResolver& shortcuts;
@@ -22,7 +22,7 @@ struct AirCraftPlatform {
 class WinePlatform {
  public:
   explicit WinePlatform(const std::string& prefix);
-  AirCraftPlatform platform() const { return {*registry_, *paths_, *shortcuts_}; }
+  AircraftPlatform platform() const { return {*registry_, *paths_, *shortcuts_}; }
 
  private:
   std::unique_ptr<Registry> registry_;
@@ -46,7 +46,7 @@ std::string FolderFromInstallRecord(std::string_view record_text);
 // order; empty when none gives a folder this system can reach. An
 // installation record that is named but cannot be read throws FenrikError
 // "ﾌｧｲﾙ %s は開けません".
-std::string FindAirCraftFolder(const AirCraftPlatform& platform);
+std::string FindAircraftFolder(const AircraftPlatform& platform);
 
 // The common log folder path held in Global.Dat's bytes (N at offset 2, the
 // path from offset 3, ending early at a 0 byte), CP932, with "\" appended

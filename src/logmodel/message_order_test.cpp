@@ -1,4 +1,4 @@
-#include "reports/message_order.h"
+#include "logmodel/message_order.h"
 
 #include <gtest/gtest.h>
 

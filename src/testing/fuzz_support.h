@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the fuzz targets: a sink that swallows the report, and scratch
-// files for the code that reads and writes files by name.
+// Helpers of the fuzz targets: scratch files for the code that reads and
+// writes files by name.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,27 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <string_view>
-
-#include "reports/report_sink.h"
 
 namespace fenrik::fuzz {
-
-// Keeps only a checksum of what is written; reading every byte makes the
-// sanitizers see a line that points past its buffer.
-class CountingSink : public ReportSink {
- public:
-  void AppendLine(std::string_view line) override { Touch(line); }
-  void SetStatus(std::string_view text) override { Touch(text); }
-  uint64_t sum() const { return sum_; }
-
- private:
-  void Touch(std::string_view text) {
-    for (char c : text) sum_ = sum_ * 31 + static_cast<unsigned char>(c);
-    ++sum_;
-  }
-  uint64_t sum_ = 0;
-};
 
 // A folder of its own for the whole run of the fuzzer (on a RAM disk when
 // there is one); its files are rewritten for each input.

@@ -1,4 +1,4 @@
-#include "reports/thread_building.h"
+#include "logmodel/thread_building.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "logmodel/large_allocator.h"
-#include "reports/message_order.h"
+#include "logmodel/message_order.h"
 
 namespace fenrik {
 namespace {

@@ -1,5 +1,5 @@
 // The main window's AirCraft 97 command: the picker shown over the window,
-// its choice taken into the log file list and AirCraftFolder.
+// its choice taken into the log file list and AircraftFolder.
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -10,10 +10,10 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "components/fake_user_prompts.h"
 #include "dialogs/forum_folder_picker.h"
-#include "shell/find_control.h"
 #include "shell/main_window.h"
+#include "testing/fake_user_prompts.h"
+#include "testing/find_control.h"
 
 using namespace fenrik;
 using fenrik::testing::Control;
@@ -39,7 +39,7 @@ void Select(QTreeWidget* view, const QString& caption) {
 
 }  // namespace
 
-class AirCraftPickerTest : public QObject {
+class AircraftPickerTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -61,8 +61,8 @@ class AirCraftPickerTest : public QObject {
 
   void init() {
     prompts_ = std::make_unique<FakeUserPrompts>();
-    form_ = std::make_unique<TForm1>(*prompts_);
-    form_->SetAirCraftFolder(install_);
+    form_ = std::make_unique<MainWindow>(*prompts_);
+    form_->SetAircraftFolder(install_);
   }
 
   void cleanup() {
@@ -72,44 +72,44 @@ class AirCraftPickerTest : public QObject {
   }
 
   void okAddsThePickedFileAndKeepsTheFolder() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     form.move(100, 80);
     QPoint picker_centre;
     Pick([&] {
       picker_centre = Picker()->frameGeometry().center();
-      Select(Picker()->ListView1, QStringLiteral("SFCORE"));
-      Select(Picker()->ListView2, QStringLiteral("MES_02.LOG"));
-      Picker()->BitBtn1->click();
+      Select(Control<QTreeWidget>(Picker(), "ListView1"), QStringLiteral("SFCORE"));
+      Select(Control<QTreeWidget>(Picker(), "ListView2"), QStringLiteral("MES_02.LOG"));
+      Control<QPushButton>(Picker(), "BitBtn1")->click();
     });
     Control<QPushButton>(form, "BitBtn5")->click();
     QCOMPARE(form.Files(), QStringList{install_ + QStringLiteral("LOG/SFCORE/MES_02.LOG")});
     QCOMPARE(Control<QLabel>(form, "Label3")->text(), QStringLiteral("  1 Files"));
-    QCOMPARE(form.AirCraftFolder(), install_);
+    QCOMPARE(form.AircraftFolder(), install_);
     // Centred over the window (the platform may add a frame of a few pixels).
     QVERIFY2((picker_centre - form.frameGeometry().center()).manhattanLength() <= 8,
              qPrintable(QStringLiteral("%1,%2").arg(picker_centre.x()).arg(picker_centre.y())));
   }
 
   void aFileListedInAnotherCaseIsNotAddedAgain() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     form.AddLogFile(install_ + QStringLiteral("LOG/sfcore/mes_02.log"));
     Pick([&] {
-      Select(Picker()->ListView1, QStringLiteral("SFCORE"));
-      Select(Picker()->ListView2, QStringLiteral("MES_02.LOG"));
-      Picker()->BitBtn1->click();
+      Select(Control<QTreeWidget>(Picker(), "ListView1"), QStringLiteral("SFCORE"));
+      Select(Control<QTreeWidget>(Picker(), "ListView2"), QStringLiteral("MES_02.LOG"));
+      Control<QPushButton>(Picker(), "BitBtn1")->click();
     });
     Control<QAction>(form, "AirCraft971")->trigger();  // the menu item runs the same command
     QCOMPARE(form.FileCount(), 1);
   }
 
   void cancelChangesNothingButRefreshesTheCount() {
-    TForm1& form = *form_;
+    MainWindow& form = *form_;
     form.AddLogFile(dir_.filePath(QStringLiteral("other.log")));
     Control<QLabel>(form, "Label3")->setText(QStringLiteral("stale"));
     Pick([&] {
-      Select(Picker()->ListView1, QStringLiteral("SFCORE"));
-      Select(Picker()->ListView2, QStringLiteral("MES_01.LOG"));
-      Picker()->BitBtn2->click();
+      Select(Control<QTreeWidget>(Picker(), "ListView1"), QStringLiteral("SFCORE"));
+      Select(Control<QTreeWidget>(Picker(), "ListView2"), QStringLiteral("MES_01.LOG"));
+      Control<QPushButton>(Picker(), "BitBtn2")->click();
     });
     Control<QPushButton>(form, "BitBtn5")->click();
     QCOMPARE(form.FileCount(), 1);
@@ -117,52 +117,52 @@ class AirCraftPickerTest : public QObject {
   }
 
   void okWithoutAFileOrAnExistingFolder() {
-    TForm1& form = *form_;
-    Pick([&] { Picker()->BitBtn1->click(); });  // nothing selected
+    MainWindow& form = *form_;
+    Pick([&] { Control<QPushButton>(Picker(), "BitBtn1")->click(); });  // nothing selected
     Control<QPushButton>(form, "BitBtn5")->click();
     QCOMPARE(form.FileCount(), 0);
     QCOMPARE(Control<QLabel>(form, "Label3")->text(), QStringLiteral("  0 Files"));
-    QCOMPARE(form.AirCraftFolder(), install_);
+    QCOMPARE(form.AircraftFolder(), install_);
 
     // A folder field that names no folder: neither it nor the file is taken over.
     Pick([&] {
-      Select(Picker()->ListView1, QStringLiteral("SFCORE"));
-      Select(Picker()->ListView2, QStringLiteral("MES_01.LOG"));
-      Picker()->StaticText1->setText(dir_.filePath(QStringLiteral("GONE/")));
-      Picker()->BitBtn1->click();
+      Select(Control<QTreeWidget>(Picker(), "ListView1"), QStringLiteral("SFCORE"));
+      Select(Control<QTreeWidget>(Picker(), "ListView2"), QStringLiteral("MES_01.LOG"));
+      Control<QLabel>(Picker(), "StaticText1")->setText(dir_.filePath(QStringLiteral("GONE/")));
+      Control<QPushButton>(Picker(), "BitBtn1")->click();
     });
     Control<QPushButton>(form, "BitBtn5")->click();
-    QCOMPARE(form.AirCraftFolder(), install_);
+    QCOMPARE(form.AircraftFolder(), install_);
     QCOMPARE(form.FileCount(), 0);
   }
 
   void discoveryFillsAnEmptyFolder() {
-    TForm1& form = *form_;
-    form.SetAirCraftFolder(QString());
-    Pick([&] { Picker()->BitBtn2->click(); });
+    MainWindow& form = *form_;
+    form.SetAircraftFolder(QString());
+    Pick([&] { Control<QPushButton>(Picker(), "BitBtn2")->click(); });
     Control<QPushButton>(form, "BitBtn5")->click();
     // Nothing to find in an empty prefix: the field and the folder stay empty, silently.
-    QCOMPARE(form.AirCraftFolder(), QString());
+    QCOMPARE(form.AircraftFolder(), QString());
     QVERIFY(prompts_->messages.isEmpty());
     QVERIFY(prompts_->errors.isEmpty());
   }
 
   void aFolderChosenWithBrowseIsSavedAndRestored() {
-    TForm1& form = *form_;
-    form.SetAirCraftFolder(QString());
+    MainWindow& form = *form_;
+    form.SetAircraftFolder(QString());
     prompts_->directory_answers.enqueue(dir_.filePath(QStringLiteral("AC97")));
     Pick([&] {
-      Picker()->Button1->click();
-      Picker()->BitBtn1->click();
+      Control<QPushButton>(Picker(), "Button1")->click();
+      Control<QPushButton>(Picker(), "BitBtn1")->click();
     });
     Control<QPushButton>(form, "BitBtn5")->click();
-    QCOMPARE(form.AirCraftFolder(), install_);
+    QCOMPARE(form.AircraftFolder(), install_);
     QVERIFY(form.close());  // writes the settings
     QFile ini(dir_.filePath(QStringLiteral("config/fenrik/FENRIK.INI")));
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QVERIFY(ini.readAll().contains("AC97=" + QFile::encodeName(install_) + "\n"));
-    TForm1 restarted(*prompts_);
-    QCOMPARE(restarted.AirCraftFolder(), install_);
+    MainWindow restarted(*prompts_);
+    QCOMPARE(restarted.AircraftFolder(), install_);
   }
 
  private:
@@ -173,13 +173,13 @@ class AirCraftPickerTest : public QObject {
   }
 
   // The window's AirCraft 97 folder picker.
-  TForm2* Picker() const { return Control<TForm2>(form_, "Form2"); }
+  ForumFolderPicker* Picker() const { return Control<ForumFolderPicker>(form_, "Form2"); }
 
   QTemporaryDir dir_;
   QString install_;
   std::unique_ptr<FakeUserPrompts> prompts_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<MainWindow> form_;
 };
 
-QTEST_MAIN(AirCraftPickerTest)
-#include "air_craft_picker_test.moc"
+QTEST_MAIN(AircraftPickerTest)
+#include "aircraft_picker_test.moc"

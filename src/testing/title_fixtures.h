@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "reports/report_sink.h"
-#include "reports/report_test_sink.h"
 #include "reports/run_context.h"
+#include "testing/monotonic_seconds.h"
+#include "testing/recording_sink.h"
 #include "testing/temporary_folder.h"
 #include "testing/test_log.h"
 
@@ -56,12 +56,7 @@ inline std::string LogText(const std::vector<LogMessage>& messages) {
 using ScratchFolder = testing_support::TemporaryFolder;
 using testing_support::ReadWhole;
 
-// A steady clock in seconds (<chrono> cannot be compiled with CP932 literals).
-inline double MonotonicSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using testing_support::MonotonicSeconds;
 
 // A ticked entry whose text is its name (the path without the folder).
 inline LogFileEntry Entry(const std::string& path) {

@@ -1,4 +1,4 @@
-#include "aircraft/air_craft_folder.h"
+#include "aircraft/aircraft_folder.h"
 
 #include "aircraft/wine_registry.h"
 #include "logmodel/fenrik_error.h"
@@ -17,7 +17,7 @@ std::string NativeFolder(const PathMapper& paths, std::string_view windows_folde
 }
 
 // Source 1: the automation server registered for "AirCraft.Application".
-std::string FromAutomationRegistration(const AirCraftPlatform& platform) {
+std::string FromAutomationRegistration(const AircraftPlatform& platform) {
   std::string clsid =
       platform.registry.ReadString(RegistryRoot::kClassesRoot, "AirCraft.Application\\Clsid", "").value_or("");
   if (clsid.empty()) return std::string();
@@ -28,7 +28,7 @@ std::string FromAutomationRegistration(const AirCraftPlatform& platform) {
 }
 
 // Source 2: the installation record named by the uninstaller's command.
-std::string FromUninstallRecord(const AirCraftPlatform& platform) {
+std::string FromUninstallRecord(const AircraftPlatform& platform) {
   std::optional<std::string> command = platform.registry.ReadString(
       RegistryRoot::kLocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\AirCraft 97",
       "UninstallString");
@@ -42,7 +42,7 @@ std::string FromUninstallRecord(const AirCraftPlatform& platform) {
 }
 
 // Source 3: the shortcut in the user's Start menu.
-std::string FromStartMenuShortcut(const AirCraftPlatform& platform) {
+std::string FromStartMenuShortcut(const AircraftPlatform& platform) {
   constexpr std::string_view kKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
   if (!platform.registry.KeyExists(RegistryRoot::kCurrentUser, kKey)) return std::string();
   std::string lnk =
@@ -86,7 +86,7 @@ std::string FolderFromInstallRecord(std::string_view record_text) {
   return folder;
 }
 
-std::string FindAirCraftFolder(const AirCraftPlatform& platform) {
+std::string FindAircraftFolder(const AircraftPlatform& platform) {
   for (auto source : {FromAutomationRegistration, FromUninstallRecord, FromStartMenuShortcut}) {
     std::string folder = NativeFolder(platform.paths, source(platform));
     if (!folder.empty()) return folder;

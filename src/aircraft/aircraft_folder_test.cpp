@@ -1,17 +1,17 @@
-#include "aircraft/air_craft_folder.h"
+#include "aircraft/aircraft_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "testing/temporary_folder.h"
 #include "aircraft/wine_registry.h"
 #include "logmodel/fenrik_error.h"
+#include "testing/temporary_folder.h"
 
 namespace fenrik {
 namespace {
 
-TEST(AirCraftFolderTest, ServerFolderReplacesTheFirstUpperCaseAirCraft) {
+TEST(AircraftFolderTest, ServerFolderReplacesTheFirstUpperCaseAirCraft) {
   struct Case {
     std::string_view server, folder;
   } cases[] = {
@@ -25,7 +25,7 @@ TEST(AirCraftFolderTest, ServerFolderReplacesTheFirstUpperCaseAirCraft) {
   for (const Case& c : cases) EXPECT_EQ(ServerFolder(c.server), c.folder) << c.server;
 }
 
-TEST(AirCraftFolderTest, InstallRecordNameAndLine) {
+TEST(AircraftFolderTest, InstallRecordNameAndLine) {
   // Ten characters of "unvise.exe" and three more are skipped.
   EXPECT_EQ(InstallRecordPath("C:\\WINDOWS\\unvise.exe /LC:\\PROGRA~1\\AirCraft\\INSTALL.LOG"),
             "C:\\PROGRA~1\\AirCraft\\INSTALL.LOG");
@@ -40,7 +40,7 @@ TEST(AirCraftFolderTest, InstallRecordNameAndLine) {
   EXPECT_EQ(FolderFromInstallRecord("0=C:\\AC97\\AIRCRAFT.EXE\n1=C:\\AC97\\AirCraft.exe\n"), "");
 }
 
-TEST(AirCraftFolderTest, CommonLogFolderFromGlobalDat) {
+TEST(AircraftFolderTest, CommonLogFolderFromGlobalDat) {
   using namespace std::string_literals;
   struct Case {
     std::string bytes, path;
@@ -84,7 +84,7 @@ constexpr std::string_view kClsidKey = "AirCraft.Application\\Clsid";
 constexpr std::string_view kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\AirCraft 97";
 constexpr std::string_view kShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
-class FindAirCraftFolderTest : public ::testing::Test {
+class FindAircraftFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tree_.Link("prefix/dosdevices/c:", "../drive_c");
@@ -107,7 +107,7 @@ class FindAirCraftFolderTest : public ::testing::Test {
   }
   std::string Find() {
     WinePathMapper paths(tree_.Path("prefix"));
-    return FindAirCraftFolder({registry_, paths, shortcuts_});
+    return FindAircraftFolder({registry_, paths, shortcuts_});
   }
 
   struct TableShortcuts : ShortcutResolver {
@@ -123,7 +123,7 @@ class FindAirCraftFolderTest : public ::testing::Test {
   std::string c_;
 };
 
-TEST_F(FindAirCraftFolderTest, SourcesAreTriedInOrder) {
+TEST_F(FindAircraftFolderTest, SourcesAreTriedInOrder) {
   EXPECT_EQ(Find(), "");
   RegisterShortcut("C:\\Start\\Programs", "C:\\Shortcut Target\\AirCraft.exe");
   EXPECT_EQ(Find(), c_ + "/Shortcut Target/");
@@ -136,7 +136,7 @@ TEST_F(FindAirCraftFolderTest, SourcesAreTriedInOrder) {
   EXPECT_EQ(Find(), c_ + "/Program Files/AirCraft/");
 }
 
-TEST_F(FindAirCraftFolderTest, SourcesThatGiveNothingAreSkipped) {
+TEST_F(FindAircraftFolderTest, SourcesThatGiveNothingAreSkipped) {
   RegisterShortcut("C:\\Start\\Programs\\", "C:\\Shortcut Target\\AirCraft.exe");  // "\" already there
   RegisterUninstall("C:\\WINDOWS\\uninst.exe C:\\AC97\\INSTALL.LOG");                 // no "unvise.exe"
   registry_.values[TableRegistry::Key(RegistryRoot::kClassesRoot, kClsidKey, "")] = "";  // empty CLSID
@@ -147,7 +147,7 @@ TEST_F(FindAirCraftFolderTest, SourcesThatGiveNothingAreSkipped) {
   EXPECT_EQ(Find(), "");
 }
 
-TEST_F(FindAirCraftFolderTest, UnreadableInstallRecordEndsWithTheOpenMessage) {
+TEST_F(FindAircraftFolderTest, UnreadableInstallRecordEndsWithTheOpenMessage) {
   RegisterUninstall("C:\\WINDOWS\\unvise.exe /LC:\\AC97\\GONE.LOG");
   try {
     Find();
@@ -157,16 +157,16 @@ TEST_F(FindAirCraftFolderTest, UnreadableInstallRecordEndsWithTheOpenMessage) {
   }
 }
 
-TEST_F(FindAirCraftFolderTest, WholeWinePrefix) {
+TEST_F(FindAircraftFolderTest, WholeWinePrefix) {
   tree_.Write("prefix/system.reg",
               "WINE REGISTRY Version 2\n"
               "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\AirCraft 97] 1\n"
               "\"UninstallString\"=\"C:\\\\WINDOWS\\\\unvise.exe /LC:\\\\AC97\\\\INSTALL.LOG\"\n");
   tree_.Write("prefix/user.reg", "\x01\x02garbage[[[\"\n");
   WinePlatform wine(tree_.Path("prefix"));
-  EXPECT_EQ(FindAirCraftFolder(wine.platform()), c_ + "/AC97/");
+  EXPECT_EQ(FindAircraftFolder(wine.platform()), c_ + "/AC97/");
   WinePlatform empty(tree_.Path("no-prefix"));
-  EXPECT_EQ(FindAirCraftFolder(empty.platform()), "");
+  EXPECT_EQ(FindAircraftFolder(empty.platform()), "");
 }
 
 TEST(ReadCommonLogFolderTest, GlobalDatBesideTheFolderText) {
