@@ -21,4 +21,17 @@ std::string Utf8ToCp932Lossy(std::string_view utf8, char replacement = '?');
 
 bool IsValidUtf8(std::string_view text);
 
+// One character at a time, for the converters between CP932 and the other
+// Japanese encodings (src/logsource):
+bool IsCp932Lead(unsigned char byte);
+// The code point of the character at `i` (one byte, or a lead and its trail),
+// advancing `i` past it; U+FFFD for a byte that starts no character or a code
+// CP932 leaves unassigned (only the lead is passed when no trail follows).
+char32_t NextCp932Char(std::string_view cp932, size_t& i);
+// The code point of the pair `lead` `trail`; 0 when CP932 leaves it unassigned.
+char32_t Cp932PairCodePoint(unsigned char lead, unsigned char trail);
+// The CP932 code of `cp`: a byte (< 0x100), or lead << 8 | trail; -1 when
+// CP932 cannot hold it.
+int Cp932CodeOf(char32_t cp);
+
 }  // namespace fenrik
