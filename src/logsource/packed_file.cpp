@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "logmodel/cp932.h"
@@ -21,7 +23,9 @@ namespace {
 
 // Small enough that the packed bytes read so far tell a member's packed
 // size closely (the limit on how far it unpacks), large enough for speed.
-constexpr size_t kReadBlock = size_t{1} << 16;
+constexpr size_t kReadBlock = size_t{1} << 14;
+
+constexpr std::string_view kGzipMagic = "\x1F\x8B";
 
 // For the calls into libarchive, the thread's character type is UTF-8: the
 // member names it converts (7z's UTF-16, ZIP's flagged UTF-8, LZH's CP932)
@@ -106,8 +110,9 @@ bool LooksPacked(std::string_view start) {
   for (std::string_view signature : kSignatures)
     if (start.starts_with(signature)) return true;
   // LZH: "-lh5-" and the like after the header's size and checksum.
-  if (start.size() >= 7 && start[2] == '-' && start[3] == 'l' && (start[4] == 'h' || start[4] == 'z') &&
-      start[6] == '-')
+  if (start.size() >= 7 && start.substr(2, 2) == "-l" && start[6] == '-' &&
+      ((start[4] == 'h' && std::string_view("01234567ds").find(start[5]) != std::string_view::npos) ||
+       (start[4] == 'z' && std::string_view("s45").find(start[5]) != std::string_view::npos)))
     return true;
   // tar: "ustar" in its first header.
   return start.size() >= 262 && start.substr(257, 5) == "ustar";
@@ -141,12 +146,21 @@ std::unique_ptr<PackedFile> PackedFile::Open(const std::string& path, std::strin
   struct stat st;
   if (file->fd_ < 0 || ::fstat(file->fd_, &st) != 0 || S_ISDIR(st.st_mode)) throw FenrikError(CannotOpenMessage(name));
   file->file_size_ = static_cast<uint64_t>(st.st_size);
+  char head[2] = {0, 0};
   char trailer[4];
-  if (file->file_size_ >= 18 && ::pread(file->fd_, trailer, 4, st.st_size - 4) == 4)
+  const bool gzip = ::pread(file->fd_, head, 2, 0) == 2 && std::string_view(head, 2) == kGzipMagic;
+  if (gzip && file->file_size_ >= 18 && ::pread(file->fd_, trailer, 4, st.st_size - 4) == 4)
     file->gzip_size_ = GzipTrailerSize(std::string_view(trailer, 4));
-  Utf8Names names;
-  if (archive_read_open_fd(file->archive_, file->fd_, kReadBlock) != ARCHIVE_OK) return nullptr;
-  if (!file->Start()) return nullptr;
+  if (gzip) {
+    const int fd = file->fd_;
+    file->gzip_ = std::make_unique<GzipStream>([fd](char* buffer, size_t size) {
+      for (;;) {
+        const ssize_t n = ::read(fd, buffer, size);
+        if (n >= 0 || errno != EINTR) return n;
+      }
+    });
+  }
+  if (!file->Start({})) return nullptr;
   return file;
 }
 
@@ -154,22 +168,59 @@ std::unique_ptr<PackedFile> PackedFile::OpenBytes(std::string_view bytes, std::s
                                                   const UnpackLimits& limits) {
   std::unique_ptr<PackedFile> file(new PackedFile(name, limits));
   file->file_size_ = bytes.size();
-  if (bytes.size() >= 18) file->gzip_size_ = GzipTrailerSize(bytes.substr(bytes.size() - 4));
-  Utf8Names names;
-  if (archive_read_open_memory(file->archive_, bytes.data(), bytes.size()) != ARCHIVE_OK) return nullptr;
-  if (!file->Start()) return nullptr;
+  if (bytes.starts_with(kGzipMagic)) {
+    if (bytes.size() >= 18) file->gzip_size_ = GzipTrailerSize(bytes.substr(bytes.size() - 4));
+    file->gzip_ = std::make_unique<GzipStream>([bytes, at = size_t{0}](char* buffer, size_t size) mutable {
+      const size_t n = std::min(size, bytes.size() - at);
+      std::memcpy(buffer, bytes.data() + at, n);
+      at += n;
+      return static_cast<ssize_t>(n);
+    });
+  }
+  if (!file->Start(bytes)) return nullptr;
   return file;
 }
 
-bool PackedFile::Start() {
+ssize_t PackedFile::ReadGzip(archive* a, void* self, const void** buffer) {
+  auto* file = static_cast<PackedFile*>(self);
+  std::string_view block;
+  if (file->gzip_->Next(block, file->gzip_error_)) {
+    *buffer = block.data();
+    return static_cast<ssize_t>(block.size());
+  }
+  if (file->gzip_error_.empty()) return 0;
+  archive_set_error(a, EILSEQ, "%s", file->gzip_error_.c_str());
+  return ARCHIVE_FATAL;
+}
+
+uint64_t PackedFile::PackedBytes() const {
+  if (gzip_) return gzip_->packed_bytes();
+  const int64_t read = archive_filter_bytes(archive_, -1);
+  return read > 0 ? static_cast<uint64_t>(read) : 0;
+}
+
+bool PackedFile::Start(std::string_view memory) {
   Utf8Names names;
+  int opened;
+  if (gzip_) {
+    opened = archive_read_open(archive_, this, nullptr, &PackedFile::ReadGzip, nullptr);
+  } else if (fd_ >= 0) {
+    opened = archive_read_open_fd(archive_, fd_, kReadBlock);
+  } else {
+    opened = archive_read_open_memory(archive_, memory.data(), memory.size());
+  }
+  if (opened != ARCHIVE_OK) {
+    if (!gzip_error_.empty()) Fail({});
+    return false;
+  }
   const int result = archive_read_next_header(archive_, &entry_);
   const int format = archive_format(archive_) & ARCHIVE_FORMAT_BASE_MASK;
   if (result < ARCHIVE_WARN && result != ARCHIVE_EOF) {
-    if (format == 0) return false;  // no format of libarchive's takes it
+    // Damage in a gzip file shows before libarchive sees any format.
+    if (format == 0 && gzip_error_.empty()) return false;  // no format of libarchive's takes it
     Fail({});
   }
-  const int filter = archive_filter_code(archive_, 0);
+  const int filter = gzip_ ? ARCHIVE_FILTER_GZIP : archive_filter_code(archive_, 0);
   // The raw format takes anything; only a compressed file is a packed one.
   if (format == ARCHIVE_FORMAT_RAW && filter == ARCHIVE_FILTER_NONE) return false;
   have_entry_ = result != ARCHIVE_EOF;
@@ -204,8 +255,11 @@ std::string PackedFile::MemberName(archive_entry* entry) const {
   const char* stored = archive_entry_pathname(entry);
   if (!stored) stored = archive_entry_pathname_utf8(entry);
   std::string name = stored ? stored : "";
-  if ((archive_format(archive_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAW && (name.empty() || name == "data"))
-    return UnpackedName(name_);  // no name stored in the compressed file
+  if ((archive_format(archive_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAW) {
+    // A compressed file: the name gzip keeps, else the file's own without its suffix.
+    name = gzip_ ? gzip_->original_name() : name == "data" ? std::string() : name;
+    if (name.empty()) return UnpackedName(name_);
+  }
   const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (!ascii && IsValidUtf8(name)) return Utf8ToCp932Lossy(name);
   return name;  // ASCII, or CP932 as stored
@@ -219,6 +273,13 @@ bool PackedFile::Next(PackedMember& member) {
       const int result = archive_read_next_header(archive_, &entry_);
       if (result == ARCHIVE_EOF) {
         ended_ = true;
+        // gzip's check covers the whole file: a tar.gz is whole only once
+        // the rest after its last member has been checked too.
+        if (gzip_) {
+          for (std::string_view rest; gzip_->Next(rest, gzip_error_);) {
+          }
+          if (!gzip_error_.empty()) throw FenrikError(DamagedPackedMessage(name_, gzip_error_));
+        }
         return false;
       }
       if (result < ARCHIVE_WARN) Fail({});
@@ -230,7 +291,7 @@ bool PackedFile::Next(PackedMember& member) {
     member.size = archive_entry_size_is_set(entry_) ? archive_entry_size(entry_) : -1;
     member_ = member.name;
     if (member.size < 0 && format_ == "gzip") member.size = gzip_size_;
-    member_start_ = archive_filter_bytes(archive_, -1);
+    member_start_ = static_cast<int64_t>(PackedBytes());
     return true;
   }
 }
@@ -247,13 +308,13 @@ void PackedFile::Read(const std::function<void(std::string_view)>& on_block) {
     la_int64_t offset;
     const int result = archive_read_data_block(archive_, &block, &size, &offset);
     if (result == ARCHIVE_EOF) break;
-    if (result < ARCHIVE_WARN) Fail(member_);
+    if (result != ARCHIVE_OK) Fail(member_);  // a warning here is a wrong CRC
     total += size;
     if (total > limits_.max_size) throw FenrikError(UnpacksTooFarMessage(whole_name, LimitText(limits_.max_size)));
     // The packed bytes of a member: those read since its header (at least a
     // read block, which may have come before it), or for a format read out of
     // order, the whole file.
-    const int64_t read = archive_filter_bytes(archive_, -1) - member_start_;
+    const int64_t read = static_cast<int64_t>(PackedBytes()) - member_start_;
     uint64_t packed = std::max<uint64_t>(read > 0 ? static_cast<uint64_t>(read) : 0, kReadBlock);
     if (solid_) packed = std::max(packed, file_size_);
     if (total / limits_.max_ratio > packed)

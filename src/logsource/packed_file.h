@@ -9,12 +9,16 @@
 // A member that unpacks to more than the limits (4 GiB, or 1,000 times its
 // packed size) is not read: the check runs on the bytes as they come, not on
 // what the header claims.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "logsource/gzip_stream.h"
 
 struct archive;
 struct archive_entry;
@@ -64,13 +68,22 @@ class PackedFile {
 
  private:
   PackedFile(std::string_view name, const UnpackLimits& limits);
-  // Reads the first header: false when libarchive knows no such format.
-  bool Start();
+  // Opens libarchive: over the bytes of a gzip file unpacked by `gzip_` when
+  // there is one, else over the file or the bytes in memory (`fd_` or
+  // `memory`). Then reads the first header: false when libarchive knows no
+  // such format.
+  bool Start(std::string_view memory);
+  // libarchive's read callback over `gzip_`.
+  static ssize_t ReadGzip(archive* a, void* self, const void** buffer);
+  // The packed bytes read so far.
+  uint64_t PackedBytes() const;
   std::string MemberName(archive_entry* entry) const;
   [[noreturn]] void Fail(std::string_view member) const;
 
   archive* archive_ = nullptr;
   int fd_ = -1;
+  std::unique_ptr<GzipStream> gzip_;
+  std::string gzip_error_;
   std::string name_;
   UnpackLimits limits_;
   uint64_t file_size_ = 0;

@@ -36,12 +36,14 @@ void PackedMembers::Read(const std::string& path, std::string_view packed_name, 
     unpacking->positioned = false;
     throw;
   }
-  // On to the next member; after the last, the file is let go. Damage met
-  // here is the next member's, told when it is asked for.
+  // On to the next member; after the last, the file is let go (and a gzip
+  // file's check, which covers the member just read, is made).
   try {
     unpacking->positioned = file.Next(unpacking->member);
-  } catch (const FenrikError&) {
+  } catch (...) {
+    unpacking->file.reset();
     unpacking->positioned = false;
+    throw;
   }
   if (!unpacking->positioned) unpacking->file.reset();
 }

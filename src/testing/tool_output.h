@@ -1,9 +1,7 @@
 #pragma once
 // Runs a command of the system's tools (iconv, nkf, gzip, zip, tar, 7z, ...)
-// in a shell for a test, the way a user converts or packs a log: the input
-// goes in as a file the command names as $IN (or on its standard input), the
-// output is the file $OUT (or its standard output). The tools come with
-// scripts/install-deps.
+// in a shell for a test, the way a user converts or packs a log. The tools
+// come with scripts/install-deps. A command holds no single quote.
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -15,22 +13,21 @@
 
 namespace fenrik::testing_support {
 
-// Runs `command` with $IN naming a file of `input` and $OUT a file it may
-// write, in a folder of its own; returns $OUT when it wrote one, else its
-// standard output. Throws with the command when it fails.
-inline std::string ToolOutput(const std::string& command, std::string_view input = {}) {
-  TemporaryFolder folder;
-  const std::string in = folder.Write("in", input);
-  const std::string out = folder.Path("out");
-  const std::string stdout_file = folder.Path("stdout");
-  const std::string line = "cd '" + folder.path() + "' && IN='" + in + "' OUT='" + out + "' LC_ALL=C " +
-                           "sh -c '" + command + "' < '" + in + "' > '" + stdout_file + "' 2>/dev/null";
+// Runs `command` in `folder` (in the C locale, so that file names are bytes
+// as they stand); throws with the command when it fails.
+inline void RunIn(const std::string& folder, const std::string& command) {
+  const std::string line = "cd '" + folder + "' && LC_ALL=C sh -c '" + command + "' > /dev/null 2>&1";
   const int status = ::system(line.c_str());
   if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw std::runtime_error("tool command failed: " + command);
-  std::string written = ReadWhole(out);
-  if (!written.empty() || std::filesystem::exists(out)) return written;
-  return ReadWhole(stdout_file);
+}
+
+// The standard output of `command` run over `input` on its standard input.
+inline std::string ToolOutput(const std::string& command, std::string_view input = {}) {
+  TemporaryFolder folder;
+  folder.Write("in", input);
+  RunIn(folder.path(), command + " < in > out");
+  return folder.Read("out");
 }
 
 }  // namespace fenrik::testing_support
