@@ -82,6 +82,8 @@ char32_t Cp932PairCodePoint(unsigned char lead, unsigned char trail) {
   return kDecodePair[lead_index * 189 + (trail - 0x40)];
 }
 
+const uint16_t* Cp932CodesOfBmp() { return kEncode; }
+
 int Cp932CodeOf(char32_t cp) {
   if (cp == 0) return 0;
   if (cp > 0xFFFF || kEncode[cp] == 0) return -1;

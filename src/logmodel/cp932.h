@@ -2,6 +2,7 @@
 // Conversion between CP932 (Windows-31J) and Unicode, for the edges only:
 // display, editing, UTF-8 output and file names entering report text. The
 // core never converts log text.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,5 +34,8 @@ char32_t Cp932PairCodePoint(unsigned char lead, unsigned char trail);
 // The CP932 code of `cp`: a byte (< 0x100), or lead << 8 | trail; -1 when
 // CP932 cannot hold it.
 int Cp932CodeOf(char32_t cp);
+// The table behind it, for converters that look up every character: the
+// code of each BMP code point, 0 when CP932 cannot hold it (U+0000 aside).
+const uint16_t* Cp932CodesOfBmp();
 
 }  // namespace fenrik

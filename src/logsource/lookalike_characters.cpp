@@ -25,11 +25,6 @@ constexpr std::array<Lookalike, 10> kLookalikes = {{
     {0xFFE4, 0x00A6},  // ￤ 0xFA 0x55
 }};
 
-// False for most code points, at once: those outside every look-alike's range.
-bool MayBeLookalike(char32_t cp) {
-  return (cp >= 0x00A2 && cp <= 0x00AC) || (cp >= 0x2014 && cp <= 0x2225) || cp == 0x301C || cp >= 0xFF0D;
-}
-
 }  // namespace
 
 int Cp932CodeOfUnicode(char32_t cp) {

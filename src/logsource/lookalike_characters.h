@@ -17,6 +17,13 @@ int Cp932CodeOfUnicode(char32_t cp);
 // U+301C); `cp` itself when it has none.
 char32_t JisStyleLookalike(char32_t cp);
 
+// False for most code points, at once (kana and kanji among them); true for
+// the look-alikes and a few others near them.
+inline bool MayBeLookalike(char32_t cp) {
+  if (cp >= 0x3040 && cp < 0xFF0D) return false;
+  return (cp >= 0x00A2 && cp <= 0x00AC) || (cp >= 0x2014 && cp <= 0x2225) || cp == 0x301C || cp >= 0xFF0D;
+}
+
 // Which look-alikes a text used: counts of the two kinds.
 struct LookalikeCount {
   size_t windows_style = 0;  // U+FF5E FULLWIDTH TILDE and its kind

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "logsource/character_steps.h"
 
@@ -13,20 +16,26 @@ constexpr char kGeta[] = "\x81\xAC";  // 〓
 constexpr uint8_t kEsc = 0x1B;
 
 // Copies the ASCII bytes from `i` on to `p`; returns the first byte that is
-// not ASCII (or the end). Eight bytes at a time where it can.
+// not ASCII (or the end). Sixteen bytes at a time where it can (the output
+// has room for sixteen more than it is given).
 size_t CopyAscii(std::string_view s, size_t i, char*& p) {
   const size_t n = s.size();
-  size_t j = i;
-  while (j + 8 <= n) {
-    uint64_t word;
-    std::memcpy(&word, s.data() + j, 8);
-    if (word & 0x8080808080808080ULL) break;
-    j += 8;
+#ifdef __SSE2__
+  while (i + 16 <= n) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), block);
+    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block));
+    if (high != 0) {
+      const unsigned ascii = static_cast<unsigned>(__builtin_ctz(high));
+      p += ascii;
+      return i + ascii;
+    }
+    p += 16;
+    i += 16;
   }
-  while (j < n && static_cast<uint8_t>(s[j]) < 0x80) ++j;
-  std::memcpy(p, s.data() + i, j - i);
-  p += j - i;
-  return j;
+#endif
+  while (i < n && static_cast<uint8_t>(s[i]) < 0x80) *p++ = s[i++];
+  return i;
 }
 
 }  // namespace
@@ -42,21 +51,56 @@ char* TextToCp932::Put(const CharacterStep& step, char* p, const char* out_start
       return p;
     }
   }
-  if (replaced_++ == 0) first_replaced_ = static_cast<size_t>(p - out_start);
+  if (replaced_++ == 0) first_replaced_ = out_base_ + static_cast<size_t>(p - out_start);
   std::memcpy(p, kGeta, 2);
   return p + 2;
 }
 
-size_t TextToCp932::ConvertUtf8(std::string_view s, bool final, char* out, char*& p) {
+size_t TextToCp932::ConvertUtf8(std::string_view s, bool final, char* out, char*& end) {
+  const size_t n = s.size();
+  const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+  const uint16_t* const codes = Cp932CodesOfBmp();
+  char* p = end;  // (a local: stores through `end` would make every iteration reload it)
   size_t i = 0;
-  while (i < s.size()) {
-    i = CopyAscii(s, i, p);
-    if (i >= s.size()) break;
+  while (i < n) {
+    // Most of a log, a character an iteration without a branch that depends
+    // on the text: ASCII, or three bytes of kana, kanji or a full-width sign
+    // (U+3000-U+FF0C but WAVE DASH: no look-alike) that CP932 holds in two.
+    // How far the input and output go on depends on the first byte only, so
+    // that the table look-ups of consecutive characters overlap.
+    while (i + 3 <= n) {
+      if (i + 16 <= n && (bytes[i] | bytes[i + 15]) < 0x80) {
+        // A long run of ASCII (a header line), sixteen bytes at a time.
+        const size_t from = i;
+        i = CopyAscii(s, i, p);
+        if (i > from) continue;
+      }
+      const uint32_t b0 = bytes[i];
+      const uint32_t b1 = bytes[i + 1];
+      const uint32_t b2 = bytes[i + 2];
+      const uint32_t cp = (b0 & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F);
+      const uint32_t code = codes[cp];
+      const bool ascii = b0 < 0x80;
+      const bool three = ((b0 & 0xF0) == 0xE0) & ((b1 & 0xC0) == 0x80) & ((b2 & 0xC0) == 0x80) &
+                         (cp - 0x3000 <= 0xFF0C - 0x3000) & (cp != 0x301C) & (code > 0xFF);
+      if (!(ascii | three)) break;
+      p[0] = static_cast<char>(ascii ? b0 : code >> 8);
+      p[1] = static_cast<char>(code);
+      p += ascii ? 1 : 2;
+      i += ascii ? 1 : 3;
+    }
+    if (i >= n) break;
+    if (bytes[i] < 0x80) {  // the last two bytes
+      *p++ = static_cast<char>(bytes[i++]);
+      continue;
+    }
+    // Everything else, a character at a time.
     const CharacterStep step = Utf8Step(s, i, final);
     if (step.kind == CharacterStep::kCut) break;
     p = Put(step, p, out);
     i += step.length;
   }
+  end = p;
   return i;
 }
 
@@ -128,22 +172,33 @@ size_t TextToCp932::Convert(std::string_view bytes, bool final, std::string& out
     out.append(bytes);
     return bytes.size();
   }
-  // No byte gives more than two (〓 for one invalid byte).
-  const size_t start = out.size();
-  out.resize(start + 2 * bytes.size() + 2);
-  char* const begin = out.data();
-  char* end = begin + start;
-  size_t used = 0;
-  switch (encoding_) {
-    case TextEncoding::kUtf8: used = ConvertUtf8(bytes, final, begin, end); break;
-    case TextEncoding::kUtf16Le:
-    case TextEncoding::kUtf16Be: used = ConvertUtf16(bytes, final, begin, end); break;
-    case TextEncoding::kEucJp: used = ConvertEucJp(bytes, final, begin, end); break;
-    case TextEncoding::kIso2022Jp: used = ConvertIso2022Jp(bytes, final, begin, end); break;
-    case TextEncoding::kCp932: break;
+  // A slice at a time into a buffer of its own (no byte gives more than two:
+  // 〓 for one invalid byte), then onto `out`.
+  constexpr size_t kSlice = size_t{1} << 15;
+  char buffer[2 * kSlice + 8];
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const size_t take = std::min(kSlice, bytes.size() - done);
+    const bool last = done + take == bytes.size();
+    const std::string_view slice = bytes.substr(done, take);
+    char* end = buffer;
+    out_base_ = out.size();
+    size_t used = 0;
+    switch (encoding_) {
+      case TextEncoding::kUtf8: used = ConvertUtf8(slice, final && last, buffer, end); break;
+      case TextEncoding::kUtf16Le:
+      case TextEncoding::kUtf16Be: used = ConvertUtf16(slice, final && last, buffer, end); break;
+      case TextEncoding::kEucJp: used = ConvertEucJp(slice, final && last, buffer, end); break;
+      case TextEncoding::kIso2022Jp: used = ConvertIso2022Jp(slice, final && last, buffer, end); break;
+      case TextEncoding::kCp932: break;
+    }
+    out.append(buffer, static_cast<size_t>(end - buffer));
+    done += used;
+    // A character cut at the slice's end goes on in the next slice; at the
+    // end of `bytes`, it waits for the next block.
+    if (used == 0 || (last && used < take)) break;
   }
-  out.resize(static_cast<size_t>(end - begin));
-  return used;
+  return done;
 }
 
 void TextToCp932::Add(std::string_view bytes, std::string& out) {

@@ -47,7 +47,7 @@ class TextToCp932 {
   size_t ConvertUtf16(std::string_view s, bool final, char* out, char*& end);
   size_t ConvertEucJp(std::string_view s, bool final, char* out, char*& end);
   size_t ConvertIso2022Jp(std::string_view s, bool final, char* out, char*& end);
-  // Writes what `step` read at `p`; `out_start` is where `out`'s bytes begin.
+  // Writes what `step` read at `p`; `out_start` is where the slice's output begins.
   char* Put(const CharacterStep& step, char* p, const char* out_start);
 
   TextEncoding encoding_;
@@ -55,6 +55,7 @@ class TextToCp932 {
   JisSet set_ = JisSet::kAscii;  // ISO-2022-JP: the set called in
   JisSet unshifted_ = JisSet::kAscii;  // ISO-2022-JP: the set before a shift out (SO)
   bool shifted_ = false;
+  size_t out_base_ = 0;  // the size of `out` where the slice being converted goes
   size_t replaced_ = 0;
   size_t first_replaced_ = std::string::npos;
   LookalikeCount lookalikes_;

@@ -93,6 +93,7 @@ TEST(TextToCp932Test, InvalidBytesAndCharactersBeyondCp932BecomeGeta) {
       {"UTF-8, continuation bytes alone", TextEncoding::kUtf8, "\x80\x80", "〓〓", 2, 0},
       {"UTF-8, an overlong form", TextEncoding::kUtf8, "\xC0\xAF", "〓〓", 2, 0},
       {"UTF-8, a surrogate", TextEncoding::kUtf8, "\xED\xA0\x80", "〓", 1, 0},
+      {"UTF-8, an overlong form of three bytes", TextEncoding::kUtf8, "\xE0\x80\xAF" "a", "〓a", 1, 0},
       {"UTF-8, an emoji", TextEncoding::kUtf8, Utf8(u8"よろしく\U0001F600!"), "よろしく〓!", 1, 8},
       {"UTF-8, a Latin letter CP932 has not", TextEncoding::kUtf8, Utf8(u8"caf\u00E9"), "caf〓", 1, 3},
       {"UTF-8, two in different places", TextEncoding::kUtf8, Utf8(u8"a\u00E9\r\nb\u00E9"), "a〓\r\nb〓", 2, 1},
