@@ -53,6 +53,9 @@ TEST(BinaryDataTest, TellsBinaryFilesFromLogs) {
       // The control bytes a log holds: line ends, TAB, BS, ESC, EOF.
       {"only the control bytes of logs", Repeated("\t\b\x1B\x1A\r\n", 100), false},
       {"DEL counts", Repeated("a\x7F", 100), true},
+      // Over the whole span: one control byte in eight, and in thirteen.
+      {"12% control bytes over the span", Repeated("abcdefg\x01", 10000), true},
+      {"8% control bytes over the span", Repeated("abcdefghijkl\x02", 10000), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,7 +1,9 @@
 #include "logsource/encoding_detection.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "logsource/character_steps.h"
 
@@ -24,84 +26,108 @@ struct Fit {
 
 uint8_t Byte(std::string_view text, size_t i) { return static_cast<uint8_t>(text[i]); }
 
-// Reads the span with `step` (a character step of character_steps.h) from
-// every byte above 0x7F, tallying with `tally(step, at)` for each character.
-// `at_end`: the span ends where the text does, so that a character cut off
-// at its end is an error rather than the start of one beyond it.
-template <typename Step, typename Tally>
-Fit Score(std::string_view s, bool at_end, Step&& step, Tally&& tally) {
+// One encoding's reading of the span, which goes on in rounds.
+struct Reading {
   Fit fit;
-  size_t i = 0;
-  while (i < s.size()) {
+  size_t at = 0;  // where it goes on
+  bool cut = false;  // it met a character cut off by the span's end
+  JisSet set = JisSet::kAscii;  // ISO-2022-JP: the set called in
+  size_t designations = 0;      // ISO-2022-JP: escapes that call a set
+};
+
+// Reads on up to `to` with `step` (a character step of character_steps.h)
+// from every byte above 0x7F, tallying each character with `tally(read, at,
+// fit)`. `at_end`: the span ends where the text does, so that a character
+// cut off at its end is an error rather than the start of one beyond it.
+template <typename Step, typename Tally>
+void Advance(std::string_view s, size_t to, bool at_end, Reading& r, Step&& step, Tally&& tally) {
+  size_t i = r.at;
+  while (i < to && !r.cut) {
     if (Byte(s, i) < 0x80) {
       ++i;
       continue;
     }
     const CharacterStep read = step(s, i, at_end);
-    if (read.kind == CharacterStep::kCut) break;
+    if (read.kind == CharacterStep::kCut) {
+      r.cut = true;
+      break;
+    }
     if (read.kind == CharacterStep::kInvalid) {
-      ++fit.errors;
+      ++r.fit.errors;
     } else {
-      ++fit.chars;
-      tally(read, i, fit);
+      ++r.fit.chars;
+      tally(read, i, r.fit);
     }
     i += read.length;
   }
-  return fit;
+  r.at = i;
 }
 
-Fit ScoreUtf8(std::string_view s, bool at_end) {
-  return Score(s, at_end, Utf8Step, [](const CharacterStep& read, size_t, Fit& fit) {
+void AdvanceUtf8(std::string_view s, size_t to, bool at_end, Reading& r) {
+  Advance(s, to, at_end, r, Utf8Step, [](const CharacterStep& read, size_t, Fit& fit) {
     if (read.length == 3) ++fit.wide;
     if (read.code < 0) ++fit.rare;  // not in CP932: an emoji added later, say
   });
 }
 
-Fit ScoreCp932(std::string_view s, bool at_end) {
-  return Score(s, at_end, Cp932Step, [](const CharacterStep& read, size_t, Fit& fit) {
+void AdvanceCp932(std::string_view s, size_t to, bool at_end, Reading& r) {
+  Advance(s, to, at_end, r, Cp932Step, [](const CharacterStep& read, size_t, Fit& fit) {
     if (read.code >= 0xF040 && read.code <= 0xF9FC) ++fit.rare;  // user-defined
   });
 }
 
-Fit ScoreEucJp(std::string_view s, bool at_end) {
-  return Score(s, at_end, EucJpStep, [&s](const CharacterStep& read, size_t at, Fit& fit) {
+void AdvanceEucJp(std::string_view s, size_t to, bool at_end, Reading& r) {
+  Advance(s, to, at_end, r, EucJpStep, [&s](const CharacterStep& read, size_t at, Fit& fit) {
     const uint8_t lead = Byte(s, at);
     if (read.length == 2 && (lead == 0xA4 || lead == 0xA5)) ++fit.kana;
     if (lead == 0x8F || (read.code >= 0xF040 && read.code <= 0xF9FC)) ++fit.rare;
   });
 }
 
-struct IsoFit : Fit {
-  size_t designations = 0;
-};
-
-IsoFit ScoreIso2022Jp(std::string_view s) {
-  IsoFit fit;
-  JisSet set = JisSet::kAscii;
-  size_t i = 0;
-  while (i < s.size()) {
+void AdvanceIso2022Jp(std::string_view s, size_t to, Reading& r) {
+  size_t i = r.at;
+  while (i < to && !r.cut) {
     const uint8_t b = Byte(s, i);
     if (b == kEsc) {
       JisSet called;
       bool cut;
       if (const size_t length = Iso2022JpDesignation(s, i, true, called, cut)) {
-        ++fit.designations;
-        set = called;
+        ++r.designations;
+        r.set = called;
         i += length;
         continue;
       }
     }
-    if (b == '\r' || b == '\n') set = JisSet::kAscii;
-    const CharacterStep read = Iso2022JpStep(s, i, false, set);
-    if (read.kind == CharacterStep::kCut) break;
+    if (b == '\r' || b == '\n') r.set = JisSet::kAscii;
+    const CharacterStep read = Iso2022JpStep(s, i, false, r.set);
+    if (read.kind == CharacterStep::kCut) {
+      r.cut = true;
+      break;
+    }
     if (read.kind == CharacterStep::kInvalid) {
-      ++fit.errors;
+      ++r.fit.errors;
     } else if (read.code >= 0x80) {
-      ++fit.chars;
+      ++r.fit.chars;
     }
     i += read.length;
   }
-  return fit;
+  r.at = i;
+}
+
+Fit ScoreUtf8(std::string_view s, bool at_end) {
+  Reading r;
+  AdvanceUtf8(s, s.size(), at_end, r);
+  return r.fit;
+}
+
+// Whether `winner` already reads without an error where every other reading
+// has failed often: the rest of the span would hardly change the choice.
+bool ClearWinner(const Reading& winner, std::initializer_list<const Reading*> others, const Reading& iso) {
+  constexpr size_t kClear = 16;
+  if (winner.fit.errors != 0 || winner.fit.chars < kClear) return false;
+  for (const Reading* other : others)
+    if (other->fit.errors < kClear) return false;
+  return iso.designations == 0 || iso.fit.errors >= kClear;
 }
 
 // UTF-16 of the given byte order: characters CP932 cannot hold are errors
@@ -190,7 +216,8 @@ DetectedEncoding DetectEncoding(std::string_view text) {
     const bool little_endian = text[0] == '\xFF';
     if (ScoreUtf16(text.substr(2, kDetectionSpan), little_endian).fits()) return Utf16Of(little_endian, true);
   }
-  if (const int order = Utf16ByteOrderByZeros(text.substr(0, kDetectionSpan))) {
+  // (Its zeros show in the first few kB.)
+  if (const int order = Utf16ByteOrderByZeros(text.substr(0, 4096))) {
     if (ScoreUtf16(text.substr(0, kDetectionSpan), order == 1).fits()) return Utf16Of(order == 1, false);
   }
 
@@ -199,12 +226,24 @@ DetectedEncoding DetectEncoding(std::string_view text) {
   const std::string_view span = text.substr(start, kDetectionSpan);
   const bool at_end = start + span.size() == text.size();
 
-  const IsoFit iso = ScoreIso2022Jp(span);
-  if (iso.designations > 0 && iso.fits()) return {TextEncoding::kIso2022Jp, false, true};
-
-  const Fit utf8 = ScoreUtf8(span, at_end);
-  const Fit cp932 = ScoreCp932(span, at_end);
-  const Fit euc = ScoreEucJp(span, at_end);
+  // The readings go on in rounds, and stop early once one is clearly right
+  // (the usual CP932 log, after its first round).
+  constexpr size_t kRound = 4096;
+  Reading iso, utf8_reading, cp932_reading, euc_reading;
+  for (size_t to = std::min(kRound, span.size());; to = std::min(to + kRound, span.size())) {
+    AdvanceIso2022Jp(span, to, iso);
+    AdvanceUtf8(span, to, at_end, utf8_reading);
+    AdvanceCp932(span, to, at_end, cp932_reading);
+    AdvanceEucJp(span, to, at_end, euc_reading);
+    if (to == span.size() || ClearWinner(cp932_reading, {&utf8_reading, &euc_reading}, iso) ||
+        ClearWinner(utf8_reading, {&cp932_reading, &euc_reading}, iso) ||
+        ClearWinner(euc_reading, {&cp932_reading, &utf8_reading}, iso))
+      break;
+  }
+  if (iso.designations > 0 && iso.fit.fits()) return {TextEncoding::kIso2022Jp, false, true};
+  const Fit& utf8 = utf8_reading.fit;
+  const Fit& cp932 = cp932_reading.fit;
+  const Fit& euc = euc_reading.fit;
 
   DetectedEncoding best{TextEncoding::kCp932, false, cp932.fits()};
   Fit best_fit = cp932;

@@ -28,4 +28,9 @@ std::string_view LineEndName(LineEnd line_end);
 // lines ending as the readers end them (CR LF, CR or LF).
 size_t LineNumberAt(std::string_view text, size_t offset);
 
+// The line ends of `text`, a block of a longer text: `cr_before` tells that
+// the block before ended with a CR (so that an LF first here is its pair),
+// and is set for the next block.
+size_t CountLineEnds(std::string_view text, bool& cr_before);
+
 }  // namespace fenrik

@@ -10,6 +10,12 @@
 namespace fenrik {
 namespace {
 
+std::string Repeated(const std::string& text, size_t times) {
+  std::string out;
+  for (size_t k = 0; k < times; ++k) out += text;
+  return out;
+}
+
 std::string Lines(const std::string& line_end, size_t count) {
   std::string text;
   for (size_t k = 0; k < count; ++k) text += "line" + line_end;
@@ -32,6 +38,11 @@ TEST(LineEndsTest, FindsTheUsualLineEndAndWhetherOthersAreMixedIn) {
       {"half and half: CR LF wins the tie", Lines("\r\n", 5) + Lines("\n", 5), {LineEnd::kCrLf, true, false}},
       {"mostly LF", Lines("\n", 50) + Lines("\r", 2), {LineEnd::kLf, true, false}},
       {"one stray LF in more than a hundred is not mixed", Lines("\r\n", 200) + "\n", {LineEnd::kCrLf, false, false}},
+      // Lines of 17 bytes: the pairs fall at every place of the blocks of
+      // sixteen bytes the counting goes by, across them too.
+      {"CR LF across blocks", Repeated(std::string(15, 'a') + "\r\n", 5000), {LineEnd::kCrLf, false, false}},
+      {"CR across blocks", Repeated(std::string(16, 'a') + "\r", 5000), {LineEnd::kCr, false, false}},
+      {"LF CR across blocks", Repeated(std::string(15, 'a') + "\n\r", 5000), {LineEnd::kLf, true, false}},
       // A CR that ends the examined span may be half a CR LF: not counted.
       {"a CR LF cut by the span", std::string(kDetectionSpan - 1, 'a') + "\r\n" + Lines("\n", 3),
        {LineEnd::kCrLf, false, true}},

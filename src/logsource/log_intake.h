@@ -3,7 +3,8 @@
 // packed member), finds from its start how to read it, and converts the rest
 // to CP932 as it comes, so that only the CP932 text is held: the start is
 // kept until the encoding is found (kDetectionSpan bytes from its first byte
-// that is not ASCII), then converted, and the rest with it.
+// that is not ASCII), then converted, and the rest with it. A reader that
+// streams a log takes the text as it grows (TakeText) instead of at the end.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -14,6 +15,14 @@
 #include "logsource/text_to_cp932.h"
 
 namespace fenrik {
+
+// Whether `start`, the first bytes of a log, is enough to find its encoding:
+// kDetectionSpan bytes past its first byte that is not ASCII.
+bool StartIsEnough(std::string_view start);
+
+// The encoding `choice` makes of a log's `start` (the log or its first bytes,
+// StartIsEnough). Ends with NotALogMessage of `name` when it shows binary data.
+DetectedEncoding ExamineStart(std::string_view start, std::string_view name, InputEncoding choice);
 
 class LogIntake {
  public:
@@ -31,15 +40,22 @@ class LogIntake {
   bool decided() const { return decided_; }
   const DetectedEncoding& encoding() const { return encoding_; }
 
-  // After Finish: the CP932 text, what was found (line ends from the text's
-  // start; `packed` left empty), and the characters read as 〓.
+  // The CP932 text so far, taken away (once decided; nothing before). The
+  // line ends of `form` are those of the text's start still held, so take
+  // the text after looking at the form.
+  std::string TakeText();
+  // After Finish: the CP932 text (what was not taken of it), what was found
+  // (line ends from the text's start; `packed` left empty), and the
+  // characters read as 〓 with the line of the first (0 when none).
   std::string& text() { return text_; }
   LogForm form() const;
   size_t replaced() const { return converter_ ? converter_->replaced() : 0; }
-  size_t first_replaced() const { return converter_ ? converter_->first_replaced() : std::string::npos; }
+  size_t first_replaced_line() const { return first_replaced_line_; }
 
  private:
   void Decide();
+  // Notes the line of the first 〓 once the converter has written one.
+  void NoteFirstReplaced();
 
   std::string name_;
   InputEncoding choice_;
@@ -49,6 +65,9 @@ class LogIntake {
   std::string text_;      // before the decision, the bytes as they came
   size_t scanned_ = 0;    // bytes of text_ known to be ASCII before the decision
   std::optional<TextToCp932> converter_;
+  size_t lines_taken_ = 0;          // line ends in the text taken
+  bool taken_ends_with_cr_ = false;  // the text taken ends with a CR (whose LF may follow)
+  size_t first_replaced_line_ = 0;
 };
 
 }  // namespace fenrik

@@ -19,8 +19,6 @@ namespace {
 
 // Blocks a log file is read in when it is converted as it is read.
 constexpr size_t kReadBlock = size_t{1} << 20;
-// The first block when only its start is looked at.
-constexpr size_t kExamineBlock = size_t{1} << 17;
 
 // A file opened for reading, closed with the object.
 class OpenFile {
@@ -40,6 +38,19 @@ class OpenFile {
   OpenFile& operator=(const OpenFile&) = delete;
 
   bool open() const { return fd_ >= 0; }
+
+  // Reads up to `size` more bytes onto the end of `into`; their number, 0 at
+  // the end, -1 when the read fails.
+  ssize_t ReadMore(std::string& into, size_t size) {
+    const size_t held = into.size();
+    into.resize(held + size);
+    ssize_t n;
+    do {
+      n = ::read(fd_, into.data() + held, size);
+    } while (n < 0 && errno == EINTR);
+    into.resize(held + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+    return n;
+  }
   size_t size() const { return size_; }  // 0 for a pipe and the like
 
   // Reads blocks of up to `block` bytes into `on_block` until the end or
@@ -97,14 +108,25 @@ std::vector<LogSource> LogSourcesOf(const std::string& path, std::string_view na
 
 LogForm ExamineLogFile(const LogSource& source, const ReadingOptions& options) {
   OpenFile file(source.path);
-  LogIntake intake(source.name, options.encoding, 0);
-  const bool read = file.open() && file.ReadBlocks(kExamineBlock, [&](std::string_view block) {
-    intake.Add(block);
-    return !intake.decided();
-  });
-  if (!read) throw FenrikError(CannotOpenMessage(source.name));
-  if (!intake.decided()) intake.Finish();
-  return intake.form();
+  // A log's first byte beyond ASCII is in its first line: a span and a bit
+  // is mostly enough.
+  std::string start;
+  for (size_t more = kDetectionSpan + 4096;; more = kDetectionSpan) {
+    const ssize_t n = file.open() ? file.ReadMore(start, more) : -1;
+    if (n < 0) throw FenrikError(CannotOpenMessage(source.name));
+    if (n == 0 || StartIsEnough(start)) break;
+  }
+  LogForm form;
+  form.encoding = ExamineStart(start, source.name, options.encoding);
+  if (form.encoding.encoding == TextEncoding::kCp932) {
+    form.line_ends = FindLineEnds(start);
+  } else {
+    const Cp932Text text =
+        ConvertToCp932(std::string_view(start).substr(ByteOrderMarkSize(form.encoding)), form.encoding.encoding);
+    form.line_ends = FindLineEnds(text.text);
+    form.jis_lookalikes = text.lookalikes.PrefersJisStyle();
+  }
+  return form;
 }
 
 LogText ReadLogText(const LogSource& source, const ReadingOptions& options, PackedMembers* members) {
@@ -140,7 +162,7 @@ LogText ReadLogText(const LogSource& source, const ReadingOptions& options, Pack
   text.form_ = intake->form();
   text.form_.packed = source.packed_format;
   text.replaced_ = intake->replaced();
-  if (text.replaced_ > 0) text.first_replaced_line_ = LineNumberAt(intake->text(), intake->first_replaced());
+  text.first_replaced_line_ = intake->first_replaced_line();
   text.text_ = std::move(intake->text());
   return text;
 }
