@@ -60,7 +60,7 @@ Intake Take(std::string_view bytes, size_t block, bool streamed = false,
 TEST(LogIntakeTest, ReadAndWrittenBackIsWhatTheToolMade) {
   const std::vector<std::string> commands = {
       "iconv -f CP932 -t UTF-8",  "iconv -f CP932 -t UTF-16", "iconv -f CP932 -t EUC-JP-MS",
-      "nkf -x -S -w -Lu",         "nkf -x -S -w --add-bom",   "nkf -x -S -e -Lm",
+      "nkf -x -S -w -Lu",         "nkf -x -S --oc=UTF-8-BOM", "nkf -x -S -e -Lm",
       "nkf -x -S -j",             "nkf -x -s -Lu",            "cat",
   };
   // The samples, and a few lines with the characters whose code points
