@@ -18,7 +18,7 @@ bool IsPortableExecutable(std::string_view start) {
   if (!start.starts_with("MZ") || start.size() < 0x40) return false;
   uint32_t offset;
   std::memcpy(&offset, start.data() + 0x3C, 4);  // little-endian, as the format is
-  return offset + 4 <= start.size() && start.substr(offset, 4) == std::string_view("PE\0\0", 4);
+  return size_t{offset} + 4 <= start.size() && start.substr(offset, 4) == std::string_view("PE\0\0", 4);
 }
 
 bool HasBinarySignature(std::string_view start) {

@@ -48,6 +48,7 @@ TEST(BinaryDataTest, TellsBinaryFilesFromLogs) {
       {"ELF", "\x7F" "ELF" + kLog, true},
       {"Windows executable", PortableExecutable() + kLog, true},
       {"a log that starts with MZ", "MZ-80K の思い出\r\n" + kLog, false},
+      {"MZ with an offset far beyond", "MZ" + std::string(0x3A, 'a') + "\xFF\xFF\xFF\xFF" + kLog, false},
       {"more than 10% control bytes", nul_heavy, true},
       {"a few stray NUL bytes", few_nuls, false},
       // The control bytes a log holds: line ends, TAB, BS, ESC, EOF.

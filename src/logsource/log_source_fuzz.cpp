@@ -52,7 +52,10 @@ void Convert(std::string_view bytes, TextEncoding encoding, size_t block) {
     return;
   }
   CheckCp932(whole.text);
-  // Written back and read again, once more changes nothing.
+  // ESC, SO and SI in the text are ISO-2022-JP's own: written back as they
+  // are, they read as escapes and shifts. Other texts written back and read
+  // again change nothing more once more.
+  if (encoding == TextEncoding::kIso2022Jp && whole.text.find_first_of("\x1B\x0E\x0F") != std::string::npos) return;
   const fenrik::TextForm form{encoding, false, whole.lookalikes.PrefersJisStyle(), fenrik::LineEnd::kCrLf};
   const std::string once = fenrik::ConvertToCp932(fenrik::ConvertFromCp932(whole.text, form), encoding).text;
   const std::string twice = fenrik::ConvertToCp932(fenrik::ConvertFromCp932(once, form), encoding).text;
