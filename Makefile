@@ -11,20 +11,27 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
 
-# The same suite built with clang (ASan and UBSan too), since some faults show
-# with one compiler only, and a ThreadSanitizer build (clang, without the
-# window: the core, fenrik-cli and their tests, which hold every thread).
+# The same tests built with clang, with AddressSanitizer and UBSan too, since
+# some faults show with one compiler only. This build is also the fuzz build:
+# its libraries carry libFuzzer's coverage instrumentation beside the
+# sanitizers, so one compile serves the core's tests and every fuzz target.
+# It holds the core, fenrik-cli and their tests; the window's tests run under
+# the g++ sanitizers (see .ci/run for why). And a ThreadSanitizer build
+# (clang, without the window: the core, fenrik-cli and their tests, which
+# hold every thread).
 CLANG_BUILD ?= build-clang
 TSAN_BUILD ?= build-tsan
 TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:exitcode=66
 
-# The fuzz build (its own folder, clang and libFuzzer): every target runs for
-# FUZZ_SECONDS from its seeds in fuzz/corpus/<target>/.
-FUZZ_BUILD ?= build-fuzz
+# The fuzz targets are built in the clang build folder: every target runs for
+# FUZZ_SECONDS from its seeds in fuzz/corpus/<target>/, FUZZ_JOBS at a time
+# (default: one per core).
+FUZZ_BUILD ?= $(CLANG_BUILD)
 FUZZ_SECONDS ?= 60
 # The short run of every target in CI (after replaying its seeds and
 # regression inputs).
 FUZZ_CI_SECONDS ?= 20
+CLANG_FLAGS = -DFENRIK_FUZZ=ON -DFENRIK_GUI=OFF -DCMAKE_CXX_COMPILER=clang++-14 $(CMAKE_FLAGS)
 
 .PHONY: run test build deps clean bench test-sanitize test-clang test-tsan fuzz fuzz-build fuzz-ci \
         install deb deb-check
@@ -52,7 +59,7 @@ test-sanitize: deps
 
 test-clang:
 	scripts/install-deps --clang
-	cmake -S . -B $(CLANG_BUILD) -DFENRIK_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++-14 $(CMAKE_FLAGS)
+	cmake -S . -B $(CLANG_BUILD) $(CLANG_FLAGS)
 	$(SANITIZE_ENV) cmake --build $(CLANG_BUILD) -j $(JOBS)
 	cd $(CLANG_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
@@ -64,9 +71,8 @@ test-tsan:
 
 fuzz-build:
 	scripts/install-deps --clang
-	cmake -S . -B $(FUZZ_BUILD) -DFENRIK_FUZZ=ON -DFENRIK_GUI=OFF -DFENRIK_TESTS=OFF \
-	  -DCMAKE_CXX_COMPILER=clang++-14 $(CMAKE_FLAGS)
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cmake -S . -B $(FUZZ_BUILD) $(CLANG_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 
 fuzz: fuzz-build
 	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)

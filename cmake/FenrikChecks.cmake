@@ -14,6 +14,13 @@ option(FENRIK_SANITIZE "Build everything with AddressSanitizer and UndefinedBeha
 option(FENRIK_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 option(FENRIK_TSAN "Build everything with ThreadSanitizer (use clang: g++'s breaks in target_clones resolvers)" OFF)
 
+# The checking builds keep line tables only: a finding's stack names every
+# function, file and line, and the objects and links are half the size of
+# full debug information.
+if(FENRIK_SANITIZE OR FENRIK_TSAN OR FENRIK_FUZZ)
+  add_compile_options(-g1)
+endif()
+
 if(FENRIK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
@@ -34,4 +41,5 @@ if(FENRIK_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
+  add_compile_definitions(FENRIK_SANITIZED=1)
 endif()

@@ -90,8 +90,10 @@ function(fenrik_folder_tests target)
   endif()
   add_executable(${target} ${tests})
   target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+  # (The discovered tests' properties cannot carry a list: the folders come
+  # from the build's CMakeCache.txt instead, see testing/test_paths.h.)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${FENRIK_TEST_ENVIRONMENT}")
+    PROPERTIES ENVIRONMENT "FENRIK_CLI=${PROJECT_BINARY_DIR}/bin/fenrik-cli")
 endfunction()
 
 # A Qt library from the folder's *.cpp (tests and main.cpp excluded).
@@ -106,18 +108,34 @@ function(fenrik_qt_folder_library target)
   target_link_libraries(${target} PUBLIC Qt6::Widgets Qt6::Network)
 endfunction()
 
+# QtTest as the test programs use it. Qt6::Test itself would compile the
+# test's source and build folders into every test (QT_TESTCASE_SOURCEDIR and
+# _BUILDDIR, for QFINDTESTDATA, which no test uses), and with them into the
+# compiler cache's key: the library and its headers without those.
+function(fenrik_qt_test_library)
+  if(TARGET fenrik_qt_test)
+    return()
+  endif()
+  add_library(fenrik_qt_test INTERFACE)
+  target_link_libraries(fenrik_qt_test INTERFACE $<LINK_ONLY:Qt6::Test> Qt6::Core)
+  target_include_directories(fenrik_qt_test SYSTEM INTERFACE
+                             $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_compile_definitions(fenrik_qt_test INTERFACE QT_TESTLIB_LIB)
+endfunction()
+
 # One QtTest program per *_test.cpp of the folder (each with QTEST_MAIN), each
 # its own CTest test, run on the offscreen platform.
 function(fenrik_qt_folder_tests)
   if(NOT FENRIK_TESTS)
     return()
   endif()
+  fenrik_qt_test_library()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   foreach(test_source ${tests})
     get_filename_component(test_name ${test_source} NAME_WE)
     add_executable(${test_name} ${test_source})
     set_target_properties(${test_name} PROPERTIES AUTOMOC ON)
-    target_link_libraries(${test_name} PRIVATE ${ARGN} Qt6::Test)
+    target_link_libraries(${test_name} PRIVATE ${ARGN} fenrik_qt_test)
     add_test(NAME ${test_name} COMMAND ${test_name})
     set_tests_properties(${test_name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FENRIK_BIN=${CMAKE_BINARY_DIR}/bin/fenrik;${FENRIK_TEST_ENVIRONMENT}"

@@ -1,44 +1,44 @@
 #pragma once
 // Where a test finds the project's files (the samples) and the build's (the
-// programs, the generated icons). CTest hands both over in the environment
-// (FENRIK_SOURCE_DIR, FENRIK_BINARY_DIR), so that no absolute path is
-// compiled into a test and a fresh clone compiles the same objects; a test
-// program started by hand finds them from where it runs instead.
+// programs, the generated icons). No absolute path is compiled into a test,
+// so that a fresh clone elsewhere compiles the same objects as the compiler
+// cache holds: the build folder is the one above the test program that holds
+// CMakeCache.txt, and the project's folder is the one that cache names.
+// FENRIK_BINARY_DIR and FENRIK_SOURCE_DIR in the environment take precedence.
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
 namespace fenrik::testing_support {
 
-namespace test_paths_detail {
-
-inline std::string FromEnvironmentOr(const char* name, const std::filesystem::path& start,
-                                     const char* marker) {
-  if (const char* value = ::getenv(name); value && *value) return value;
-  std::error_code error;
-  for (std::filesystem::path dir = start; !dir.empty(); dir = dir.parent_path()) {
-    if (std::filesystem::exists(dir / marker, error)) return dir.string();
-    if (dir == dir.root_path()) break;
-  }
-  throw std::runtime_error(std::string(name) + " is not set and no folder above " + start.string() +
-                           " holds " + marker);
-}
-
-}  // namespace test_paths_detail
-
-// The project's top folder (the one holding samples/).
-inline const std::string& SourceDir() {
-  static const std::string dir = test_paths_detail::FromEnvironmentOr(
-      "FENRIK_SOURCE_DIR", std::filesystem::current_path(), "samples/fsample1.log");
+// The build's top folder (the one holding CMakeCache.txt).
+inline const std::string& BinaryDir() {
+  static const std::string dir = [] {
+    if (const char* value = ::getenv("FENRIK_BINARY_DIR"); value && *value) return std::string(value);
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+    std::error_code error;
+    for (std::filesystem::path dir = program.parent_path(); dir != dir.root_path(); dir = dir.parent_path()) {
+      if (std::filesystem::exists(dir / "CMakeCache.txt", error)) return dir.string();
+    }
+    throw std::runtime_error("no folder above " + program.string() + " holds CMakeCache.txt");
+  }();
   return dir;
 }
 
-// The build's top folder (the one holding CMakeCache.txt).
-inline const std::string& BinaryDir() {
-  static const std::string dir = test_paths_detail::FromEnvironmentOr(
-      "FENRIK_BINARY_DIR", std::filesystem::read_symlink("/proc/self/exe").parent_path(), "CMakeCache.txt");
+// The project's top folder (the one holding samples/).
+inline const std::string& SourceDir() {
+  static const std::string dir = [] {
+    if (const char* value = ::getenv("FENRIK_SOURCE_DIR"); value && *value) return std::string(value);
+    std::ifstream cache(BinaryDir() + "/CMakeCache.txt");
+    const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+    for (std::string line; std::getline(cache, line);) {
+      if (line.compare(0, key.size(), key) == 0) return line.substr(key.size());
+    }
+    throw std::runtime_error(BinaryDir() + "/CMakeCache.txt names no project folder");
+  }();
   return dir;
 }
 
