@@ -189,10 +189,10 @@ TEST_F(PackedFileTest, HeadersThatAreNoPackedFile) {
   // A CAB signature with no CAB after it: libarchive reads no format.
   EXPECT_FALSE(PackedFile::Open(folder_.Write("x.cab", "MSCF and no more of a cabinet"), "x.cab"));
   // A ZIP or gzip signature with a broken header: a damaged file.
-  for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+  for (const auto& file : std::vector<std::pair<std::string, std::string>>{
            {"x.zip", "PK\x03\x04" + std::string(40, '\xFF')}, {"x.gz", "\x1F\x8B" "garbage, not deflate"}}) {
-    const std::string message = ErrorOf([&] { PackedFile::Open(folder_.Write(name, bytes), name); });
-    EXPECT_TRUE(message.starts_with(name + ": damaged packed file (")) << message;
+    const std::string message = ErrorOf([&] { PackedFile::Open(folder_.Write(file.first, file.second), file.first); });
+    EXPECT_TRUE(message.starts_with(file.first + ": damaged packed file (")) << message;
   }
   // A file that cannot be opened.
   EXPECT_EQ(ErrorOf([&] { PackedFile::Open(folder_.Path("missing.zip"), "missing.zip"); }),
