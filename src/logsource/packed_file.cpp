@@ -94,8 +94,7 @@ std::string LimitText(uint64_t bytes) {
 
 bool LooksPacked(std::string_view start) {
   static constexpr std::string_view kSignatures[] = {
-      "\x1F\x8B",                               // gzip
-      "BZh",                                    // bzip2
+      "\x1F\x8B\x08",                           // gzip (deflate)
       std::string_view("\xFD" "7zXZ\0", 6),     // xz
       "\x1F\x9D",                               // compress
       "\x28\xB5\x2F\xFD",                       // zstd
@@ -109,6 +108,11 @@ bool LooksPacked(std::string_view start) {
   };
   for (std::string_view signature : kSignatures)
     if (start.starts_with(signature)) return true;
+  // bzip2: "BZh", the block size, and the magic of its first block (a text
+  // may well start with "BZh").
+  if (start.size() >= 10 && start.starts_with("BZh") && start[3] >= '1' && start[3] <= '9' &&
+      start.substr(4, 6) == "\x31\x41\x59\x26\x53\x59")
+    return true;
   // LZH: "-lh5-" and the like after the header's size and checksum.
   if (start.size() >= 7 && start.substr(2, 2) == "-l" && start[6] == '-' &&
       ((start[4] == 'h' && std::string_view("01234567ds").find(start[5]) != std::string_view::npos) ||

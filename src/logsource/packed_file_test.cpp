@@ -234,7 +234,8 @@ TEST(PackedSignatureTest, TellsPackedFilesByTheirFirstBytes) {
   tar.replace(257, 6, std::string("ustar\0", 6));
   const std::vector<std::pair<std::string, bool>> cases = {
       {"\x1F\x8B\x08", true},          {"PK\x03\x04", true},  {"PK\x05\x06", true},
-      {"7z\xBC\xAF\x27\x1C", true},    {"BZh9", true},        {std::string("\xFD" "7zXZ\0", 6), true},
+      {"7z\xBC\xAF\x27\x1C", true},    {"BZh91AY&SY", true},  {std::string("\xFD" "7zXZ\0", 6), true},
+      {"BZh9 is how the log begins", false},
       {"Rar!\x1A\x07\x00", true},      {"MSCF", true},        {"!\xAE-lh5-", true},
       {"\x1E\\-lz4-", true},           {tar, true},           {"- FSAMPLE MES(10) -\r\n", false},
       {"PK", false},                   {"", false},           {"\x82\xA0-lhx-", false},
