@@ -9,12 +9,11 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool IsLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // Decodes one character at `i`, advancing it.
 char32_t DecodeAt(std::string_view text, size_t& i) {
   const auto b = static_cast<unsigned char>(text[i]);
-  if (!IsLead(b)) {
+  if (!IsCp932Lead(b)) {
     ++i;
     uint16_t cp = kDecodeSingle[b];
     return cp == 0xFFFF ? kReplacement : cp;
@@ -29,8 +28,7 @@ char32_t DecodeAt(std::string_view text, size_t& i) {
     return kReplacement;
   }
   i += 2;
-  const int lead_index = b <= 0x9F ? b - 0x81 : b - 0xE0 + 31;
-  uint16_t cp = kDecodePair[lead_index * 189 + (t - 0x40)];
+  const char32_t cp = Cp932PairCodePoint(b, t);
   return cp == 0 ? kReplacement : cp;
 }
 
@@ -65,19 +63,32 @@ bool NextUtf8(std::string_view text, size_t& i, char32_t& cp) {
 
 // Appends the CP932 bytes of `cp`; false when CP932 cannot hold it.
 bool AppendCp932(std::string& out, char32_t cp) {
-  if (cp == 0) {
-    out.push_back('\0');
-    return true;
-  }
-  if (cp > 0xFFFF) return false;
-  const uint16_t code = kEncode[cp];
-  if (code == 0) return false;
+  const int code = Cp932CodeOf(cp);
+  if (code < 0) return false;
   if (code > 0xFF) out.push_back(static_cast<char>(code >> 8));
   out.push_back(static_cast<char>(code & 0xFF));
   return true;
 }
 
 }  // namespace
+
+bool IsCp932Lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+char32_t NextCp932Char(std::string_view cp932, size_t& i) { return DecodeAt(cp932, i); }
+
+char32_t Cp932PairCodePoint(unsigned char lead, unsigned char trail) {
+  if (!IsCp932Lead(lead) || trail < 0x40 || trail > 0xFC) return 0;
+  const int lead_index = lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
+  return kDecodePair[lead_index * 189 + (trail - 0x40)];
+}
+
+const uint16_t* Cp932CodesOfBmp() { return kEncode; }
+
+int Cp932CodeOf(char32_t cp) {
+  if (cp == 0) return 0;
+  if (cp > 0xFFFF || kEncode[cp] == 0) return -1;
+  return kEncode[cp];
+}
 
 void AppendCp932AsUtf8(std::string& out, std::string_view cp932) {
   // The UTF-8 bytes are gathered in a small local block and appended a block
