@@ -5,7 +5,8 @@
 
 The core's folders include their own headers and those of the floors below
 them only: logmodel at the bottom, reports and archive on it, export and
-webarchive above archive, cli at the top, aircraft beside them on logmodel.
+webarchive above archive, cli at the top, aircraft and the input edge
+(logsource) beside them on logmodel.
 No core folder includes a Qt header. Product code (every file but the tests,
 fuzz targets and perf tests, and src/testing/ itself) includes no test
 double: nothing from src/testing/ and nothing of the fuzz folder.
@@ -22,12 +23,13 @@ import tempfile
 # The folders each core folder may include from, its own among them.
 FLOORS = {
     "logmodel": {"logmodel"},
+    "logsource": {"logmodel", "logsource"},
     "reports": {"logmodel", "reports"},
     "archive": {"logmodel", "archive"},
     "export": {"logmodel", "archive", "export"},
     "webarchive": {"logmodel", "archive", "reports", "webarchive"},
     "aircraft": {"logmodel", "aircraft"},
-    "cli": {"logmodel", "reports", "archive", "export", "webarchive", "cli"},
+    "cli": {"logmodel", "logsource", "reports", "archive", "export", "webarchive", "cli"},
 }
 TEST_SUPPORT = "testing"
 SOURCE = re.compile(r"\.(cpp|h)$")
@@ -69,6 +71,7 @@ def self_check():
         ("archive/a.cpp", '#include "reports/run_context.h"\n', True),
         ("logmodel/b.h", '#include "archive/archive.h"\n', True),
         ("logmodel/c.cpp", '#include "reports/report_sink.h"\n', True),
+        ("logsource/c.cpp", '#include "archive/archive.h"\n', True),
         ("reports/d.cpp", '#include "testing/recording_sink.h"\n', True),
         ("shell/e.cpp", '#include "testing/faulty_file_system.h"\n', True),
         ("reports/f.cpp", '#include "fuzz_support.h"\n', True),
